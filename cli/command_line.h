@@ -1,0 +1,37 @@
+#ifndef LGZ_CLI_COMMAND_LINE_H_
+#define LGZ_CLI_COMMAND_LINE_H_
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conversion/settings.h"
+
+namespace lgz::cli {
+
+enum class Action { kScramble, kUnscramble, kHelp, kVersion };
+
+struct CommandLine {
+  Action action = Action::kHelp;
+  ScrambleSettings settings;
+  std::vector<std::string> files;
+  std::optional<std::string> output;  // unscramble -o; standard output without
+};
+
+// A command line that does not say what to do; its text is for the user.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Options may stand anywhere among the arguments, in the forms "--key K",
+// "--key=K", and "-oOUT" for the short ones; "--" ends them.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace lgz::cli
+
+#endif  // LGZ_CLI_COMMAND_LINE_H_

@@ -1,0 +1,67 @@
+#include "conversion/atomic_file.h"
+
+#include <optional>
+#include <string>
+
+#include "conversion/error.h"
+
+namespace lgz {
+namespace {
+
+// Errors of the temporary file name the target: that is the file the user
+// asked for, and the temporary name means nothing to them.
+[[noreturn]] void RethrowForTarget(const Error& error, const std::filesystem::path& target) {
+  throw Error(target, error.message(), error.line());
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& target)
+    : file_system_(file_system), target_(target) {
+  try {
+    final_ = file_system_.ResolveLinks(target);
+    const FileStatus status = file_system_.Status(final_);
+    if (status.is_folder) throw Error(target, "this is a folder, so no file can be written in its place");
+    std::optional<std::filesystem::perms> permissions;
+    if (status.exists) permissions = status.permissions;
+    // A dot first keeps the unfinished file out of ordinary folder listings.
+    const std::string prefix = "." + final_.filename().string() + ".";
+    temporary_ = file_system_.CreateTemporaryFile(final_.parent_path(), prefix, permissions);
+  } catch (const Error& error) {
+    RethrowForTarget(error, target_);
+  }
+}
+
+AtomicFile::~AtomicFile() {
+  if (!committed_) Discard();
+}
+
+void AtomicFile::Append(std::string_view data) {
+  try {
+    temporary_.file->Append(data);
+  } catch (const Error& error) {
+    RethrowForTarget(error, target_);
+  }
+}
+
+void AtomicFile::Commit() {
+  try {
+    temporary_.file->Sync();
+    // Closed before the rename so that a failed close, which can be the
+    // first report of a failed write, never replaces the target.
+    temporary_.file->Close();
+    file_system_.Rename(temporary_.path, final_);
+    committed_ = true;
+    file_system_.SyncFolder(final_.parent_path());
+  } catch (const Error& error) {
+    RethrowForTarget(error, target_);
+  }
+}
+
+void AtomicFile::Discard() noexcept {
+  // Dropping the file closes it if Commit() did not; only then is it removed.
+  temporary_.file.reset();
+  file_system_.Remove(temporary_.path);
+}
+
+}  // namespace lgz

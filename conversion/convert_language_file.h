@@ -1,0 +1,35 @@
+#ifndef LGZ_CONVERSION_CONVERT_LANGUAGE_FILE_H_
+#define LGZ_CONVERSION_CONVERT_LANGUAGE_FILE_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "conversion/file_system.h"
+#include "conversion/settings.h"
+
+namespace lgz {
+
+// What a conversion did, for callers that report it.
+struct ConversionSummary {
+  std::filesystem::path source;
+  std::filesystem::path target;
+  std::int32_t strings = 0;  // records written
+};
+
+// The scrambled language file for `file_name`: the name less its last three
+// characters, then "lgz", in `folder`. Throws lgz::Error when the name has
+// fewer than three characters.
+std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name);
+
+// Converts the language source `file_name` in `folder` into its scrambled
+// language file beside it. Throws lgz::Error naming the file and, for a fault
+// in the source's content, its line. The target is replaced only by a whole
+// new file: after a failure an existing target is unchanged and no other file
+// is left behind.
+ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
+                                      ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_CONVERT_LANGUAGE_FILE_H_

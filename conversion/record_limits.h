@@ -1,0 +1,33 @@
+#ifndef LGZ_CONVERSION_RECORD_LIMITS_H_
+#define LGZ_CONVERSION_RECORD_LIMITS_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+// What the 16-bit fields of a scrambled language file can hold.
+namespace lgz {
+
+// Counts are walked with a signed 16-bit counter that must step one past the
+// last string, so 32767 strings cannot be counted.
+inline constexpr std::int32_t kMaxCount = std::numeric_limits<std::int16_t>::max() - 1;
+inline constexpr std::int32_t kMinCount = std::numeric_limits<std::int16_t>::min();
+
+// The longest string whose length is below 32767 and whose length plus `bias`
+// still fits the signed 16-bit length field. Never negative: the bias is
+// itself a 16-bit value, so an empty string always fits.
+constexpr std::int32_t MaxStringLength(std::int16_t bias) {
+  return std::min<std::int32_t>(std::numeric_limits<std::int16_t>::max() - 1,
+                                std::numeric_limits<std::int16_t>::max() - bias);
+}
+
+constexpr bool CountFits(std::int32_t count) { return count >= kMinCount && count <= kMaxCount; }
+
+constexpr bool LengthFits(std::size_t length, std::int16_t bias) {
+  return length <= static_cast<std::size_t>(MaxStringLength(bias));
+}
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_RECORD_LIMITS_H_

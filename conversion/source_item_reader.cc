@@ -1,0 +1,173 @@
+#include "conversion/source_item_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "conversion/error.h"
+
+namespace lgz {
+namespace {
+
+// Large enough that reading costs few system calls, small enough that memory
+// stays the same whatever the size of the source.
+constexpr std::size_t kReadBufferSize = 1 << 17;
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+// Line ends inside a quoted item: CR LF, LF and CR each count once.
+int CountLineEnds(const std::string& text) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  }
+  return count;
+}
+
+bool IsWholeNumber(const std::string& text) {
+  const std::size_t digits = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+  return text.size() > digits &&
+         std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An item as a message shows it: quoted, and cut short when long.
+std::string Shown(const std::string& item) {
+  constexpr std::size_t kMaxShown = 40;
+  if (item.size() <= kMaxShown) return "\"" + item + "\"";
+  return "\"" + item.substr(0, kMaxShown) + "...\"";
+}
+
+}  // namespace
+
+SourceItemReader::SourceItemReader(FileSystem& file_system) : file_system_(file_system) {}
+
+void SourceItemReader::Open(const std::filesystem::path& path) {
+  path_ = path;
+  file_ = file_system_.OpenForReading(path);
+  buffer_.resize(kReadBufferSize);
+  begin_ = end_ = 0;
+  at_end_of_file_ = after_comma_ = after_line_end_ = false;
+  line_ = item_line_ = end_line_ = 1;
+  if (Available(kByteOrderMarkSize) >= kByteOrderMarkSize &&
+      std::memcmp(buffer_.data() + begin_, kByteOrderMark, kByteOrderMarkSize) == 0) {
+    begin_ += kByteOrderMarkSize;
+  }
+}
+
+std::int32_t SourceItemReader::ReadCount() {
+  const std::optional<std::string> item = ReadItem();
+  if (!item) Fail("the file is empty; it must start with the number of strings that follow", end_line_);
+  std::string_view digits = *item;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  std::int32_t count = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  if (!IsWholeNumber(*item) || error != std::errc() || end != digits.data() + digits.size()) {
+    Fail("the first item must be the number of strings, but " + Shown(*item) +
+             " is not a whole number from -2147483648 to 2147483647",
+         item_line_);
+  }
+  return count;
+}
+
+std::optional<std::string> SourceItemReader::ReadString() { return ReadItem(); }
+
+void SourceItemReader::Close() { file_.reset(); }
+
+std::optional<std::string> SourceItemReader::ReadItem() {
+  if (Available() == 0) {
+    // Only a comma at the very end announces one more, empty item; a final
+    // line end just ends the last one.
+    end_line_ = after_line_end_ ? line_ - 1 : line_;
+    if (!after_comma_) return std::nullopt;
+    after_comma_ = false;
+    item_line_ = line_;
+    return std::string();
+  }
+  SkipBlanks();
+  item_line_ = line_;
+  std::string item;
+  if (Available() != 0 && buffer_[begin_] == '"') {
+    ++begin_;
+    ReadQuoted(item);
+    line_ += CountLineEnds(item);
+    SkipBlanks();
+    if (Available() != 0 && !IsSeparator(buffer_[begin_])) {
+      Fail("there is text after the closing quote of a string; a comma or a new line must follow it", line_);
+    }
+  } else {
+    ReadUnquoted(item);
+    while (!item.empty() && IsBlank(item.back())) item.pop_back();
+  }
+  SkipSeparator();
+  return item;
+}
+
+void SourceItemReader::ReadQuoted(std::string& item) {
+  for (;;) {
+    if (Available() == 0) {
+      Fail("a string starts with a double quote on this line but its closing quote is missing", item_line_);
+    }
+    const char* start = buffer_.data() + begin_;
+    const auto* quote = static_cast<const char*>(std::memchr(start, '"', end_ - begin_));
+    if (quote == nullptr) {
+      item.append(start, end_ - begin_);
+      begin_ = end_;
+      continue;
+    }
+    item.append(start, quote);
+    begin_ += static_cast<std::size_t>(quote - start) + 1;
+    if (Available() == 0 || buffer_[begin_] != '"') return;
+    item.push_back('"');
+    ++begin_;
+  }
+}
+
+void SourceItemReader::ReadUnquoted(std::string& item) {
+  while (Available() != 0) {
+    const char* start = buffer_.data() + begin_;
+    const char* stop = std::find_if(start, static_cast<const char*>(buffer_.data() + end_), IsSeparator);
+    item.append(start, stop);
+    begin_ += static_cast<std::size_t>(stop - start);
+    if (begin_ != end_) return;
+  }
+}
+
+void SourceItemReader::SkipBlanks() {
+  while (Available() != 0 && IsBlank(buffer_[begin_])) ++begin_;
+}
+
+void SourceItemReader::SkipSeparator() {
+  after_comma_ = after_line_end_ = false;
+  if (Available() == 0) return;
+  const char separator = buffer_[begin_++];
+  if (separator == ',') {
+    after_comma_ = true;
+    return;
+  }
+  after_line_end_ = true;
+  ++line_;
+  if (separator == '\r' && Available() != 0 && buffer_[begin_] == '\n') ++begin_;
+}
+
+std::size_t SourceItemReader::Available(std::size_t wanted) {
+  while (end_ - begin_ < wanted && !at_end_of_file_) {
+    if (begin_ != 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    const std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) at_end_of_file_ = true;
+    end_ += got;
+  }
+  return end_ - begin_;
+}
+
+void SourceItemReader::Fail(const std::string& message, int line) const { throw Error(path_, message, line); }
+
+}  // namespace lgz

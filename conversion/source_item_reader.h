@@ -1,0 +1,71 @@
+#ifndef LGZ_CONVERSION_SOURCE_ITEM_READER_H_
+#define LGZ_CONVERSION_SOURCE_ITEM_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/file_system.h"
+
+namespace lgz {
+
+// Reads a language source item by item, as they are asked for, through a
+// buffer of fixed size: the first item is the count of strings, the others
+// the strings.
+//
+// Items are separated by commas and line ends (CR LF, LF or CR). An item that
+// starts with a double quote runs to the matching quote, "" standing for one
+// quote, and may hold commas and line ends; only spaces and tabs may follow
+// it. Any other item runs to the next separator, without its trailing spaces
+// and tabs. Spaces and tabs before an item are skipped, an empty line is an
+// empty item, and a UTF-8 byte order mark at the start of the file is skipped.
+class SourceItemReader {
+ public:
+  explicit SourceItemReader(FileSystem& file_system = FileSystem::Default());
+
+  void Open(const std::filesystem::path& path);
+  // The next item as a signed 32-bit whole number: an optional sign, then
+  // decimal digits. Throws lgz::Error when there is no item or it is no such
+  // number.
+  std::int32_t ReadCount();
+  // The next item as text, or nothing when the file holds no more items.
+  std::optional<std::string> ReadString();
+  void Close();
+
+  // The line on which the item last read starts.
+  int item_line() const { return item_line_; }
+  // The line that holds the end of the file, once ReadString() found no item.
+  int end_line() const { return end_line_; }
+
+ private:
+  std::optional<std::string> ReadItem();
+  void ReadQuoted(std::string& item);
+  void ReadUnquoted(std::string& item);
+  void SkipBlanks();
+  void SkipSeparator();
+  // Makes at least `wanted` bytes available unless the file ends first;
+  // returns how many are.
+  std::size_t Available(std::size_t wanted = 1);
+  [[noreturn]] void Fail(const std::string& message, int line) const;
+
+  FileSystem& file_system_;
+  std::filesystem::path path_;
+  std::unique_ptr<SequentialFile> file_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // unread bytes are [begin_, end_)
+  std::size_t end_ = 0;
+  bool at_end_of_file_ = false;
+  bool after_comma_ = false;
+  bool after_line_end_ = false;
+  int line_ = 1;
+  int item_line_ = 1;
+  int end_line_ = 1;
+};
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_SOURCE_ITEM_READER_H_
