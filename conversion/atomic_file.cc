@@ -25,7 +25,10 @@ AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& tar
     std::optional<std::filesystem::perms> permissions;
     if (status.exists) permissions = status.permissions;
     // A dot first keeps the unfinished file out of ordinary folder listings.
-    const std::string prefix = "." + final_.filename().string() + ".";
+    // Appended, not joined with operator+, for GCC 12's false -Wrestrict at -O3.
+    std::string prefix = ".";
+    prefix += final_.filename().string();
+    prefix += '.';
     temporary_ = file_system_.CreateTemporaryFile(final_.parent_path(), prefix, permissions);
   } catch (const Error& error) {
     RethrowForTarget(error, target_);

@@ -6,9 +6,16 @@ namespace lgz {
 namespace {
 
 std::string Describe(const std::filesystem::path& path, const std::string& message, int line) {
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+  // a literal joined to a std::string with operator+.
   std::string text = path.string();
-  if (line > 0) text += ":" + std::to_string(line);
-  return text + ": " + message;
+  if (line > 0) {
+    text += ':';
+    text += std::to_string(line);
+  }
+  text += ": ";
+  text += message;
+  return text;
 }
 
 }  // namespace

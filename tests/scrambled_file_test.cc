@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conversion/convert.h"
+#include "conversion/error.h"
+#include "conversion/memory_file_system.h"
+#include "conversion/record_limits.h"
+#include "conversion/scrambled_file_reader.h"
+#include "conversion/scrambled_file_writer.h"
+#include "tests/support/test_support.h"
+
+namespace lgz {
+namespace {
+
+using lgz::testing::ScrambledBytes;
+
+std::string AllByteValues() {
+  std::string text;
+  for (int code = 0; code < 256; ++code) text.push_back(static_cast<char>(code));
+  return text;
+}
+
+TEST(ConvertTest, CombinesEveryCodeWithTheKeyAndIsItsOwnInverse) {
+  EXPECT_EQ(Convert(""), "");
+  const std::string text = AllByteValues();
+  const std::string converted = Convert(text);
+  ASSERT_EQ(converted.size(), text.size());
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_EQ(static_cast<unsigned char>(converted[code]), code ^ ScrambleKey);
+  }
+  EXPECT_EQ(Convert(converted), text);
+  EXPECT_EQ(Convert(std::string(1, static_cast<char>(ScrambleKey))), std::string(1, '\0'));
+  EXPECT_EQ(Convert("abc", 0x20), "ABC");
+}
+
+// Writes a file through ScrambledFileWriter in memory and returns its bytes.
+std::string Written(std::int32_t count, const std::vector<std::string>& strings, ScrambleSettings settings = {}) {
+  MemoryFileSystem file_system;
+  ScrambledFileWriter writer(settings, file_system);
+  writer.Open("out.lgz");
+  writer.WriteCount(count);
+  for (const std::string& text : strings) writer.WriteRecord(Convert(text, settings.key));
+  writer.Close();
+  return *file_system.File("out.lgz");
+}
+
+std::string Bias() {
+  std::string bytes;
+  bytes.push_back(static_cast<char>(static_cast<std::uint16_t>(LengthBias) & 0xFF));
+  bytes.push_back(static_cast<char>(static_cast<std::uint16_t>(LengthBias) >> 8));
+  return bytes;
+}
+
+TEST(ScrambledFileWriterTest, GoldenBytes) {
+  EXPECT_EQ(Written(0, {}), std::string(4, '\0'));
+  EXPECT_EQ(Written(-1, {}), "\xFF\xFF\xFF\xFF");
+  EXPECT_EQ(Written(258, {}), std::string("\x02\x01\x00\x00", 4));
+  EXPECT_EQ(Written(1, {""}), std::string("\x01\x00\x00\x00", 4) + Bias());
+
+  const std::string two = Written(2, {"abc", ""});
+  ASSERT_EQ(two.size(), 4u + (2 + 3) + (2 + 0));
+  EXPECT_EQ(two, ScrambledBytes(2, {"abc", ""}));
+
+  // Fixed settings, so these bytes hold whatever the build's settings are.
+  EXPECT_EQ(Written(1, {"Hi"}, {0x0F, 5}), std::string("\x01\x00\x00\x00\x07\x00\x47\x66", 8));
+  EXPECT_EQ(Written(1, {"A"}, {0, -7}), std::string("\x01\x00\x00\x00\xFA\xFF\x41", 7));
+}
+
+TEST(ScrambledFileWriterTest, EveryByteIsOrdinaryContent) {
+  const std::string text = AllByteValues();
+  EXPECT_EQ(Written(1, {text}), ScrambledBytes(1, {text}));
+}
+
+TEST(ScrambledFileWriterTest, RecordsOfEveryLengthThatFits) {
+  const std::int32_t longest = MaxStringLength(LengthBias);
+  const std::vector<std::string> strings = {std::string(static_cast<std::size_t>(longest), 'x'), "", "y"};
+  EXPECT_EQ(Written(3, strings), ScrambledBytes(3, strings));
+  EXPECT_THROW(Written(1, {std::string(static_cast<std::size_t>(longest) + 1, 'x')}), std::length_error);
+}
+
+TEST(RecordLimitsTest, LongestStringDependsOnTheBias) {
+  EXPECT_EQ(MaxStringLength(100), 32667);
+  EXPECT_EQ(MaxStringLength(0), 32766);
+  EXPECT_EQ(MaxStringLength(-7), 32766);
+  EXPECT_EQ(MaxStringLength(32767), 0);
+  EXPECT_EQ(MaxStringLength(-32768), 32766);
+  EXPECT_TRUE(CountFits(32766));
+  EXPECT_FALSE(CountFits(32767));
+  EXPECT_TRUE(CountFits(-32768));
+  EXPECT_FALSE(CountFits(-32769));
+}
+
+struct ReadBack {
+  std::int32_t count;
+  std::vector<std::string> strings;
+};
+
+ReadBack ReadAll(const std::string& bytes, ScrambleSettings settings = {}) {
+  MemoryFileSystem file_system;
+  file_system.SetFile("in.lgz", bytes);
+  ScrambledFileReader reader(settings, file_system);
+  reader.Open("in.lgz");
+  ReadBack result{reader.ReadCount(), {}};
+  for (int number = 1; number <= result.count; ++number) result.strings.push_back(reader.ReadRecord(number));
+  reader.Close();
+  return result;
+}
+
+TEST(ScrambledFileReaderTest, ReadsBackWhatTheWriterWrote) {
+  const std::vector<std::string> strings = {"Hello, world", "", AllByteValues(), "\"quoted\"\r\n"};
+  for (const ScrambleSettings settings : {ScrambleSettings{}, ScrambleSettings{0, -7}, ScrambleSettings{0xFF, 32000}}) {
+    const ReadBack back = ReadAll(Written(4, strings, settings), settings);
+    EXPECT_EQ(back.count, 4);
+    EXPECT_EQ(back.strings, strings);
+  }
+  EXPECT_EQ(ReadAll(Written(-5, {})).count, -5);
+}
+
+TEST(ScrambledFileReaderTest, IgnoresBytesAfterTheLastRecord) {
+  const ReadBack back = ReadAll(ScrambledBytes(1, {"ab"}) + "trailing garbage");
+  EXPECT_EQ(back.strings, std::vector<std::string>{"ab"});
+}
+
+TEST(ScrambledFileReaderTest, DamagedFilesNameTheRecordAndItsOffset) {
+  const std::string good = ScrambledBytes(2, {"abc", "de"});  // records at bytes 4 and 9
+  const struct {
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"", "in.lgz: the file ends inside its 4-byte count field, after 0 bytes"},
+      {std::string("\x01\x00", 2), "in.lgz: the file ends inside its 4-byte count field, after 2 bytes"},
+      {good.substr(0, 4), "in.lgz: record 1 at byte 4: the file ends inside its 2-byte length field"},
+      {good.substr(0, 10), "in.lgz: record 2 at byte 9: the file ends inside its 2-byte length field"},
+      {good.substr(0, 7), "in.lgz: record 1 at byte 4: the file ends after 1 of its 3 bytes"},
+      {good.substr(0, 12), "in.lgz: record 2 at byte 9: the file ends after 1 of its 2 bytes"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadAll(c.bytes);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const Error& error) {
+      EXPECT_STREQ(error.what(), c.message.c_str());
+    }
+  }
+}
+
+TEST(ScrambledFileReaderTest, LengthFieldBelowTheBiasIsDamage) {
+  std::string bytes = ScrambledBytes(1, {});
+  bytes.push_back(static_cast<char>(0xFF));  // length field -1
+  bytes.push_back(static_cast<char>(0xFF));
+  try {
+    ReadAll(bytes, {0, 0});
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "in.lgz: record 1 at byte 4: its length field -1 is below the length bias 0");
+  }
+}
+
+}  // namespace
+}  // namespace lgz

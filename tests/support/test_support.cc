@@ -1,0 +1,63 @@
+#include "tests/support/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace lgz::testing {
+namespace {
+
+void AppendLittleEndian(std::string& out, std::int64_t value, int bytes) {
+  // Two's complement by arithmetic: the value modulo 2^(8 * bytes).
+  std::uint64_t bits = static_cast<std::uint64_t>(value);
+  for (int i = 0; i < bytes; ++i) {
+    out.push_back(static_cast<char>(bits % 256));
+    bits /= 256;
+  }
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lgz-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string ScrambledBytes(std::int32_t count, const std::vector<std::string>& strings, ScrambleSettings settings) {
+  std::string bytes;
+  AppendLittleEndian(bytes, count, 4);
+  for (const std::string& text : strings) {
+    AppendLittleEndian(bytes, static_cast<std::int64_t>(text.size()) + settings.bias, 2);
+    for (const char c : text) bytes.push_back(static_cast<char>(static_cast<unsigned char>(c) ^ settings.key));
+  }
+  return bytes;
+}
+
+}  // namespace lgz::testing

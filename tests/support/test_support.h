@@ -1,0 +1,41 @@
+#ifndef LGZ_TESTS_SUPPORT_TEST_SUPPORT_H_
+#define LGZ_TESTS_SUPPORT_TEST_SUPPORT_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conversion/settings.h"
+
+namespace lgz::testing {
+
+// A fresh folder of its own for one test, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& content);
+// The names of every entry in `folder`, hidden ones included.
+std::set<std::string> NamesIn(const std::filesystem::path& folder);
+
+// The bytes of a scrambled language file, worked out here digit by digit
+// rather than with the code under test.
+std::string ScrambledBytes(std::int32_t count, const std::vector<std::string>& strings,
+                           ScrambleSettings settings = {});
+
+}  // namespace lgz::testing
+
+#endif  // LGZ_TESTS_SUPPORT_TEST_SUPPORT_H_
