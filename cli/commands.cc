@@ -61,8 +61,10 @@ int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream&
       WriteSource(reader, [&file](std::string_view text) { file.Append(text); });
       file.Commit();
     } else {
-      WriteSource(reader, [&out](std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); });
-      out.flush();
+      WriteSource(reader, [&out](std::string_view text) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      });
+      if (!out.flush()) throw Error("standard output", "cannot write the language source");
     }
     return kExitSuccess;
   } catch (const Error& error) {
