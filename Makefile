@@ -2,7 +2,7 @@
 # then configures and builds through the CMake presets.
 PRESET ?= default
 
-.PHONY: all deps build test run clean
+.PHONY: all deps build test run bench clean
 
 all: build
 
@@ -17,7 +17,15 @@ test: build
 	ctest --preset $(PRESET)
 
 run: build
-	@scripts/run-samples.sh build/$(PRESET)
+	@scripts/run-window.sh build/$(PRESET)
+
+# Figures only: prints throughput, the ratio to cp, peak memory and growth;
+# never part of `make test`, never fails on time.
+bench:
+	@scripts/install-deps.sh --bench
+	cmake --preset bench
+	cmake --build --preset bench
+	benchmarks/run.sh build/bench
 
 clean:
 	rm -rf build

@@ -1,8 +1,7 @@
 #include "conversion/memory_file_system.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 #include "conversion/error.h"
 
@@ -17,8 +16,7 @@ class MemorySequentialFile final : public SequentialFile {
   explicit MemorySequentialFile(std::shared_ptr<const std::string> content) : content_(std::move(content)) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min(size, content_->size() - offset_);
-    std::memcpy(buffer, content_->data() + offset_, count);
+    const std::size_t count = content_->copy(buffer, size, offset_);
     offset_ += count;
     return count;
   }
@@ -78,7 +76,7 @@ std::map<std::filesystem::path, std::string> MemoryFileSystem::Files() const {
 }
 
 std::unique_ptr<SequentialFile> MemoryFileSystem::OpenForReading(const std::filesystem::path& path) {
-  if (folders_.count(Normal(path)) != 0) throw Error(path, "this is a folder, not a file");
+  if (folders_.contains(Normal(path))) throw Error(path, "this is a folder, not a file");
   const auto found = files_.find(Normal(path));
   if (found == files_.end()) throw SystemError(path, "cannot open the file", ENOENT);
   return std::make_unique<MemorySequentialFile>(found->second.content);
@@ -87,14 +85,14 @@ std::unique_ptr<SequentialFile> MemoryFileSystem::OpenForReading(const std::file
 TemporaryFile MemoryFileSystem::CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
                                                     std::optional<std::filesystem::perms> permissions) {
   std::filesystem::path path = folder / (std::string(prefix) + std::to_string(next_temporary_++));
-  if (folders_.count(Normal(folder)) == 0) throw SystemError(path, "cannot create a temporary file", ENOENT);
+  if (!folders_.contains(Normal(folder))) throw SystemError(path, "cannot create a temporary file", ENOENT);
   auto content = std::make_shared<std::string>();
   files_[Normal(path)] = Entry{content, permissions.value_or(kNewFilePermissions)};
   return TemporaryFile{path, std::make_unique<MemoryWritableFile>(path, std::move(content))};
 }
 
 FileStatus MemoryFileSystem::Status(const std::filesystem::path& path) {
-  if (folders_.count(Normal(path)) != 0) return FileStatus{true, true, std::filesystem::perms::all};
+  if (folders_.contains(Normal(path))) return FileStatus{true, true, std::filesystem::perms::all};
   const auto found = files_.find(Normal(path));
   if (found == files_.end()) return FileStatus{};
   return FileStatus{true, false, found->second.permissions};
@@ -105,7 +103,7 @@ std::filesystem::path MemoryFileSystem::ResolveLinks(const std::filesystem::path
 void MemoryFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   const auto found = files_.find(Normal(from));
   if (found == files_.end()) throw SystemError(to, "cannot replace the file", ENOENT);
-  if (folders_.count(Normal(to)) != 0) throw SystemError(to, "cannot replace the file", EISDIR);
+  if (folders_.contains(Normal(to))) throw SystemError(to, "cannot replace the file", EISDIR);
   Entry entry = found->second;
   files_.erase(found);
   files_[Normal(to)] = std::move(entry);

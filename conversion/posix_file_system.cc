@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -53,6 +54,7 @@ class PosixWritableFile final : public WritableFile {
   PosixWritableFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
 
   void Append(std::string_view data) override {
+    const off_t start = size_;
     while (!data.empty()) {
       const ssize_t written = ::write(fd_.get(), data.data(), data.size());
       if (written < 0) {
@@ -60,7 +62,13 @@ class PosixWritableFile final : public WritableFile {
         throw SystemError(path_, "cannot write the file", errno);
       }
       data.remove_prefix(static_cast<std::size_t>(written));
+      size_ += written;
     }
+    // Starts writing these bytes to the disk now, without waiting, so that
+    // the disk works while the rest is made and Sync() waits only for what
+    // is left. Advice only: a failure shows up again, and is reported, in
+    // Sync().
+    ::sync_file_range(fd_.get(), start, size_ - start, SYNC_FILE_RANGE_WRITE);
   }
 
   void Sync() override {
@@ -76,6 +84,7 @@ class PosixWritableFile final : public WritableFile {
  private:
   std::filesystem::path path_;
   FileDescriptor fd_;
+  off_t size_ = 0;
 };
 
 std::string RandomSuffix() {
@@ -83,7 +92,7 @@ std::string RandomSuffix() {
   thread_local std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
   std::string suffix(6, '0');
-  for (char& c : suffix) c = kAlphabet[pick(generator)];
+  std::generate(suffix.begin(), suffix.end(), [&pick] { return kAlphabet[pick(generator)]; });
   return suffix;
 }
 

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "conversion/error.h"
 
 namespace lgz {
 namespace {
-
-// Large enough that reading costs few system calls, small enough that memory
-// stays the same whatever the size of the source.
-constexpr std::size_t kReadBufferSize = 1 << 17;
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
@@ -19,11 +16,14 @@ constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
-// Line ends inside a quoted item: CR LF, LF and CR each count once.
-int CountLineEnds(const std::string& text) {
+// Line ends inside a quoted item: CR LF, LF and CR each count once. Most
+// strings hold none; find() is memchr, which sees that at memory speed where
+// a loop over the characters would cost as much as all the rest of reading.
+int CountLineEnds(std::string_view text) {
   int count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) ++count;
+  for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) {
+    if (i + 1 == text.size() || text[i + 1] != '\n') ++count;
   }
   return count;
 }
@@ -49,12 +49,12 @@ SourceItemReader::SourceItemReader(FileSystem& file_system) : file_system_(file_
 void SourceItemReader::Open(const std::filesystem::path& path) {
   path_ = path;
   file_ = file_system_.OpenForReading(path);
-  buffer_.resize(kReadBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<ReadBuffer>();
   begin_ = end_ = 0;
   at_end_of_file_ = after_comma_ = after_line_end_ = false;
   line_ = item_line_ = end_line_ = 1;
   if (Available(kByteOrderMarkSize) >= kByteOrderMarkSize &&
-      std::memcmp(buffer_.data() + begin_, kByteOrderMark, kByteOrderMarkSize) == 0) {
+      std::memcmp(buffer_->bytes + begin_, kByteOrderMark, kByteOrderMarkSize) == 0) {
     begin_ += kByteOrderMarkSize;
   }
 }
@@ -91,12 +91,12 @@ std::optional<std::string> SourceItemReader::ReadItem() {
   SkipBlanks();
   item_line_ = line_;
   std::string item;
-  if (Available() != 0 && buffer_[begin_] == '"') {
+  if (Available() != 0 && buffer_->bytes[begin_] == '"') {
     ++begin_;
     ReadQuoted(item);
     line_ += CountLineEnds(item);
     SkipBlanks();
-    if (Available() != 0 && !IsSeparator(buffer_[begin_])) {
+    if (Available() != 0 && !IsSeparator(buffer_->bytes[begin_])) {
       Fail("there is text after the closing quote of a string; a comma or a new line must follow it", line_);
     }
   } else {
@@ -112,7 +112,7 @@ void SourceItemReader::ReadQuoted(std::string& item) {
     if (Available() == 0) {
       Fail("a string starts with a double quote on this line but its closing quote is missing", item_line_);
     }
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_->bytes + begin_;
     const auto* quote = static_cast<const char*>(std::memchr(start, '"', end_ - begin_));
     if (quote == nullptr) {
       item.append(start, end_ - begin_);
@@ -121,7 +121,7 @@ void SourceItemReader::ReadQuoted(std::string& item) {
     }
     item.append(start, quote);
     begin_ += static_cast<std::size_t>(quote - start) + 1;
-    if (Available() == 0 || buffer_[begin_] != '"') return;
+    if (Available() == 0 || buffer_->bytes[begin_] != '"') return;
     item.push_back('"');
     ++begin_;
   }
@@ -129,8 +129,8 @@ void SourceItemReader::ReadQuoted(std::string& item) {
 
 void SourceItemReader::ReadUnquoted(std::string& item) {
   while (Available() != 0) {
-    const char* start = buffer_.data() + begin_;
-    const char* stop = std::find_if(start, static_cast<const char*>(buffer_.data() + end_), IsSeparator);
+    const char* start = buffer_->bytes + begin_;
+    const char* stop = std::find_if(start, static_cast<const char*>(buffer_->bytes + end_), IsSeparator);
     item.append(start, stop);
     begin_ += static_cast<std::size_t>(stop - start);
     if (begin_ != end_) return;
@@ -138,30 +138,30 @@ void SourceItemReader::ReadUnquoted(std::string& item) {
 }
 
 void SourceItemReader::SkipBlanks() {
-  while (Available() != 0 && IsBlank(buffer_[begin_])) ++begin_;
+  while (Available() != 0 && IsBlank(buffer_->bytes[begin_])) ++begin_;
 }
 
 void SourceItemReader::SkipSeparator() {
   after_comma_ = after_line_end_ = false;
   if (Available() == 0) return;
-  const char separator = buffer_[begin_++];
+  const char separator = buffer_->bytes[begin_++];
   if (separator == ',') {
     after_comma_ = true;
     return;
   }
   after_line_end_ = true;
   ++line_;
-  if (separator == '\r' && Available() != 0 && buffer_[begin_] == '\n') ++begin_;
+  if (separator == '\r' && Available() != 0 && buffer_->bytes[begin_] == '\n') ++begin_;
 }
 
 std::size_t SourceItemReader::Available(std::size_t wanted) {
   while (end_ - begin_ < wanted && !at_end_of_file_) {
     if (begin_ != 0) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      std::memmove(buffer_->bytes, buffer_->bytes + begin_, end_ - begin_);
       end_ -= begin_;
       begin_ = 0;
     }
-    const std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t got = file_->Read(buffer_->bytes + end_, sizeof buffer_->bytes - end_);
     if (got == 0) at_end_of_file_ = true;
     end_ += got;
   }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "conversion/file_system.h"
 
@@ -55,7 +54,14 @@ class SourceItemReader {
   FileSystem& file_system_;
   std::filesystem::path path_;
   std::unique_ptr<SequentialFile> file_;
-  std::vector<char> buffer_;
+  // Large enough that reading costs few system calls, small enough that
+  // memory stays the same whatever the size of the source. Page-aligned,
+  // because on some processors (AMD's) read() is four times slower into a
+  // buffer that is not.
+  struct alignas(4096) ReadBuffer {
+    char bytes[std::size_t{1} << 17];
+  };
+  std::unique_ptr<ReadBuffer> buffer_;
   std::size_t begin_ = 0;  // unread bytes are [begin_, end_)
   std::size_t end_ = 0;
   bool at_end_of_file_ = false;

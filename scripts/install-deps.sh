@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing lgz need and that
-# this machine lacks; with --ci also those of the analysis and fuzzing steps.
+# this machine lacks; with --ci also those of the analysis and fuzzing steps,
+# with --bench those of `make bench`.
 set -euo pipefail
 
-packages=(cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev xvfb xauth xdotool x11-apps imagemagick)
+packages=(cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev xvfb xauth xdotool x11-apps imagemagick
+  fonts-dejavu-core desktop-file-utils dpkg-dev file)
 if [[ "${1:-}" == "--ci" ]]; then
   packages+=(clang libclang-rt-14-dev clang-tidy cppcheck)
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(libbenchmark-dev hyperfine time strace)
 fi
 
 missing=()

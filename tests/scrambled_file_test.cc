@@ -36,6 +36,22 @@ TEST(ConvertTest, CombinesEveryCodeWithTheKeyAndIsItsOwnInverse) {
   EXPECT_EQ(Convert("abc", 0x20), "ABC");
 }
 
+TEST(ConvertTest, ScramblesEveryPositionWhateverTheLength) {
+  // Convert works a 64-bit word at a time and then character by character:
+  // lengths on both sides of whole words put every position in each part.
+  constexpr std::uint8_t kKey = 0x5A;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(0x80 + i * 3));
+    const std::string converted = Convert(text, kKey);
+    ASSERT_EQ(converted.size(), length);
+    for (std::size_t i = 0; i < length; ++i) {
+      EXPECT_EQ(static_cast<unsigned char>(converted[i]), static_cast<unsigned char>(text[i]) ^ kKey)
+          << "length " << length << ", position " << i;
+    }
+  }
+}
+
 // Writes a file through ScrambledFileWriter in memory and returns its bytes.
 std::string Written(std::int32_t count, const std::vector<std::string>& strings, ScrambleSettings settings = {}) {
   MemoryFileSystem file_system;

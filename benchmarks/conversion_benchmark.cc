@@ -1,0 +1,124 @@
+// The conversion's parts in memory, each in bytes per second, on the same
+// made-up 64 MiB source that benchmarks/run.sh converts from disk.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "benchmarks/source_generator.h"
+#include "conversion/convert.h"
+#include "conversion/convert_language_file.h"
+#include "conversion/memory_file_system.h"
+#include "conversion/scrambled_file_writer.h"
+#include "conversion/source_item_reader.h"
+
+namespace lgz::bench {
+namespace {
+
+constexpr char kSourceName[] = "BENCH.TXT";
+
+// Serves the source from memory and throws away what is written, so that a
+// run measures the conversion and not the growth of a file held in memory.
+class DiscardingFileSystem final : public FileSystem {
+ public:
+  explicit DiscardingFileSystem(std::string source) { memory_.SetFile(kSourceName, std::move(source)); }
+
+  std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
+    return memory_.OpenForReading(path);
+  }
+  TemporaryFile CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
+                                    std::optional<std::filesystem::perms> /*permissions*/) override {
+    return TemporaryFile{folder / prefix, std::make_unique<DiscardingFile>()};
+  }
+  FileStatus Status(const std::filesystem::path& /*path*/) override { return FileStatus{}; }
+  std::filesystem::path ResolveLinks(const std::filesystem::path& path) override { return path; }
+  void Rename(const std::filesystem::path& /*from*/, const std::filesystem::path& /*to*/) override {}
+  void Remove(const std::filesystem::path& /*path*/) noexcept override {}
+  void SyncFolder(const std::filesystem::path& /*folder*/) override {}
+
+ private:
+  class DiscardingFile final : public WritableFile {
+   public:
+    void Append(std::string_view data) override { benchmark::DoNotOptimize(data.data()); }
+    void Sync() override {}
+    void Close() override {}
+  };
+
+  MemoryFileSystem memory_;
+};
+
+const std::string& Source() {
+  static const std::string source = GenerateSource(SourceShape{});
+  return source;
+}
+
+// The source's strings, read once, for the parts that come after the reader.
+const std::vector<std::string>& Strings() {
+  static const std::vector<std::string> strings = [] {
+    DiscardingFileSystem file_system(Source());
+    SourceItemReader reader(file_system);
+    reader.Open(kSourceName);
+    std::vector<std::string> texts(static_cast<std::size_t>(reader.ReadCount()));
+    for (std::string& text : texts) text = *reader.ReadString();
+    return texts;
+  }();
+  return strings;
+}
+
+std::int64_t TotalSize(const std::vector<std::string>& strings) {
+  return std::accumulate(strings.begin(), strings.end(), std::int64_t{0}, [](std::int64_t size, const std::string& text) {
+    return size + static_cast<std::int64_t>(text.size());
+  });
+}
+
+void BM_SourceItemReader(benchmark::State& state) {
+  DiscardingFileSystem file_system(Source());
+  for (auto _ : state) {
+    SourceItemReader reader(file_system);
+    reader.Open(kSourceName);
+    for (std::int32_t count = reader.ReadCount(); count > 0; --count) {
+      benchmark::DoNotOptimize(reader.ReadString());
+    }
+    reader.Close();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Source().size()));
+}
+BENCHMARK(BM_SourceItemReader)->Unit(benchmark::kMillisecond);
+
+void BM_Convert(benchmark::State& state) {
+  const std::vector<std::string>& strings = Strings();
+  for (auto _ : state) {
+    for (const std::string& text : strings) benchmark::DoNotOptimize(Convert(text));
+  }
+  state.SetBytesProcessed(state.iterations() * TotalSize(strings));
+}
+BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
+
+void BM_ScrambledFileWriter(benchmark::State& state) {
+  const std::vector<std::string>& strings = Strings();
+  DiscardingFileSystem file_system("");
+  for (auto _ : state) {
+    ScrambledFileWriter writer({}, file_system);
+    writer.Open("BENCH.lgz");
+    writer.WriteCount(static_cast<std::int32_t>(strings.size()));
+    for (const std::string& text : strings) writer.WriteRecord(text);
+    writer.Close();
+  }
+  state.SetBytesProcessed(state.iterations() * TotalSize(strings));
+}
+BENCHMARK(BM_ScrambledFileWriter)->Unit(benchmark::kMillisecond);
+
+// The whole job: reader, Convert and writer together.
+void BM_ConvertLanguageFile(benchmark::State& state) {
+  DiscardingFileSystem file_system(Source());
+  for (auto _ : state) benchmark::DoNotOptimize(ConvertLanguageFile("", kSourceName, {}, file_system));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Source().size()));
+}
+BENCHMARK(BM_ConvertLanguageFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lgz::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+// Writes a language source made up for measuring:
+//   lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT]
+// with COUNT strings (32766 unless given) of MIN_LENGTH to MAX_LENGTH
+// characters each.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string_view>
+
+#include "benchmarks/source_generator.h"
+
+namespace {
+
+template <typename Number>
+bool Parse(std::string_view text, Number& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lgz::bench::SourceShape shape;
+  if ((argc != 4 && argc != 5) || !Parse(argv[2], shape.min_length) || !Parse(argv[3], shape.max_length) ||
+      shape.min_length > shape.max_length || (argc == 5 && !Parse(argv[4], shape.count))) {
+    std::cerr << "usage: lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT]\n";
+    return 2;
+  }
+  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+  lgz::bench::GenerateSource(shape, [&out](std::string_view piece) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+  out.close();
+  if (!out) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Scrambled language file bytes through ScrambledFileReader, as
+// `lgz unscramble` reads them. A damaged file must give an error that names
+// it, never a read past the end; a file that reads back must, once written
+// as a language source and scrambled again, give back exactly the bytes that
+// were read.
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/convert_language_file.h"
+#include "conversion/error.h"
+#include "conversion/memory_file_system.h"
+#include "conversion/record_limits.h"
+#include "conversion/scrambled_file_reader.h"
+#include "conversion/source_writer.h"
+#include "fuzz/fuzz_target.h"
+
+namespace {
+
+constexpr char kFolder[] = "program";
+constexpr char kSourceName[] = "FR.TXT";
+constexpr char kScrambled[] = "program/FR.lgz";
+constexpr char kSource[] = "program/FR.TXT";
+
+// The reading rule walked over the bytes by index, apart from the reader, so
+// that the two can be compared.
+struct Walk {
+  bool complete = false;
+  std::int32_t count = 0;
+  std::vector<std::string> strings;
+  std::size_t consumed = 0;
+};
+
+std::uint32_t LittleEndian(std::string_view field) {
+  return std::accumulate(field.rbegin(), field.rend(), std::uint32_t{0}, [](std::uint32_t value, char byte) {
+    return value * 256 + static_cast<unsigned char>(byte);
+  });
+}
+
+Walk WalkRecords(const std::string& bytes) {
+  Walk walk;
+  if (bytes.size() < 4) return walk;
+  walk.count = static_cast<std::int32_t>(LittleEndian(std::string_view(bytes).substr(0, 4)));
+  std::size_t at = 4;
+  for (std::int32_t number = 1; number <= walk.count; ++number) {
+    if (bytes.size() - at < 2) return walk;
+    const auto field = static_cast<std::int16_t>(LittleEndian(std::string_view(bytes).substr(at, 2)));
+    const int length = field - lgz::LengthBias;
+    if (length < 0 || bytes.size() - at - 2 < static_cast<std::size_t>(length)) return walk;
+    std::string text = bytes.substr(at + 2, static_cast<std::size_t>(length));
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(static_cast<unsigned char>(c) ^ lgz::ScrambleKey); });
+    walk.strings.push_back(std::move(text));
+    at += 2 + static_cast<std::size_t>(length);
+  }
+  walk.complete = true;
+  walk.consumed = at;
+  return walk;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  lgz::MemoryFileSystem file_system;
+  file_system.AddFolder(kFolder);
+  file_system.SetFile(kScrambled, bytes);
+
+  const Walk walk = WalkRecords(bytes);
+  std::int32_t count = 0;
+  std::vector<std::string> strings;
+  lgz::ScrambledFileReader reader({}, file_system);
+  reader.Open(kScrambled);
+  try {
+    count = reader.ReadCount();
+    for (std::int32_t number = 1; number <= count; ++number) strings.push_back(reader.ReadRecord(number));
+  } catch (const lgz::Error& error) {
+    LGZ_FUZZ_CHECK(!walk.complete);
+    LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kScrambled));
+    LGZ_FUZZ_CHECK(error.line() == 0);
+    return 0;
+  }
+  reader.Close();
+  LGZ_FUZZ_CHECK(walk.complete && walk.count == count && walk.strings == strings);
+
+  std::string source;
+  lgz::AppendCountLine(source, count);
+  for (const std::string& text : strings) lgz::AppendStringLine(source, text);
+  file_system.SetFile(kSource, source);
+
+  bool fits = lgz::CountFits(count);
+  for (const std::string& text : strings) fits = fits && lgz::LengthFits(text.size(), lgz::LengthBias);
+  try {
+    lgz::ConvertLanguageFile(kFolder, kSourceName, {}, file_system);
+    LGZ_FUZZ_CHECK(fits);
+    LGZ_FUZZ_CHECK(file_system.File(kScrambled) == bytes.substr(0, walk.consumed));
+  } catch (const lgz::Error& error) {
+    LGZ_FUZZ_CHECK(!fits);
+    LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kSource));
+    LGZ_FUZZ_CHECK(file_system.File(kScrambled) == bytes);
+    LGZ_FUZZ_CHECK(file_system.Files().size() == 2);
+  }
+  return 0;
+}

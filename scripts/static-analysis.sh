@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# clang-tidy (checks in .clang-tidy) and cppcheck over our own sources, with
+# the compile commands of a configured build. Any finding fails the run.
+#   scripts/static-analysis.sh [BUILD_DIR]   (default: build/default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build/default}
+[[ -f "$build_dir/compile_commands.json" ]] || {
+  echo "no $build_dir/compile_commands.json: configure and build that tree first" >&2
+  exit 2
+}
+
+# Our own code only: no tests, no files that the build generates. A folder
+# that this build did not configure (the window without Qt) is left out.
+folders=()
+for folder in conversion cli window fuzz; do
+  if [[ -d "$folder" ]] && grep -q "\"file\": \"$PWD/$folder/" "$build_dir/compile_commands.json"; then
+    folders+=("$folder")
+  fi
+done
+mapfile -t sources < <(find "${folders[@]}" -name '*.cc' -o -name '*.cpp' | sort)
+
+status=0
+echo "clang-tidy: ${#sources[@]} files in ${folders[*]}"
+tidy_log=$(mktemp)
+trap 'rm -f "$tidy_log"' EXIT
+if ! printf '%s\n' "${sources[@]}" |
+    xargs -P "$(nproc)" -n 1 clang-tidy --quiet --extra-arg=-std=c++20 -p "$build_dir" >"$tidy_log" 2>/dev/null ||
+    grep -qE '(warning|error):' "$tidy_log"; then
+  cat "$tidy_log"
+  status=1
+fi
+
+echo "cppcheck: ${folders[*]}"
+if ! cppcheck --std=c++20 --language=c++ --library=qt --enable=warning,style,performance,portability \
+    --inline-suppr --error-exitcode=1 --quiet \
+    -j "$(nproc)" -I . -I "$build_dir/conversion/include" \
+    --template='{file}:{line}: {severity} [{id}] {message}' "${folders[@]}"; then
+  status=1
+fi
+
+if [[ $status -eq 0 ]]; then echo "static analysis: no findings"; fi
+exit $status

@@ -1,0 +1,280 @@
+// Faults of the disk and of the file system, one table. Each row sets up a
+// program folder with a language source and an existing target, breaks
+// something, and converts. Every row must end in an error that names the file
+// concerned and the cause, and leave every file and folder exactly as it was:
+// the old target byte for byte, and no temporary file. Rows run in a child
+// process of their own, so that file-size limits and mounts end with it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/convert_language_file.h"
+#include "conversion/error.h"
+#include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/fault_setup.h"
+#include "tests/support/test_support.h"
+
+namespace lgz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kStrings = {"Bonjour, le monde", std::string(3000, 'x')};
+const std::string kSource = "2\r\n\"Bonjour, le monde\"\r\n" + kStrings[1] + "\r\n";
+const std::string kOldTarget = "the target as it was before the conversion";
+
+// What a row starts from and what it converts; a row may point the job
+// elsewhere or hand it a file system that fails.
+struct Layout {
+  fs::path base;    // everything the row may touch lies in here
+  fs::path folder;  // the program folder handed to the job
+  std::string file_name = "FR.TXT";
+  std::unique_ptr<FileSystem> faulty;
+};
+
+struct FaultRow {
+  const char* name;
+  std::function<Skip(Layout&)> arrange;
+  bool names_target;  // else the message names the source
+  std::string cause;  // what the message must say about it
+  // The folder sync comes after the rename: the new target is then in place,
+  // whole, and only its survival of a crash is in doubt.
+  bool target_replaced = false;
+};
+
+// Test lists name a row by its name rather than by its bytes.
+void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
+
+void PutProgramFiles(const fs::path& folder, const std::string& file_name = "FR.TXT") {
+  WriteFile(folder / file_name, kSource);
+  WriteFile(TargetPath(folder, file_name), kOldTarget);
+}
+
+Skip ReadOnlyProgramFolder(Layout& layout) {
+  if (Skip skip = PrivateMounts(); !skip.empty()) return skip;
+  return MountReadOnly(layout.folder);
+}
+
+Skip FullProgramFileSystem(Layout& layout) {
+  if (Skip skip = PrivateMounts(); !skip.empty()) return skip;
+  if (Skip skip = MountSmallFileSystem(layout.folder); !skip.empty()) return skip;
+  PutProgramFiles(layout.folder);
+  FillUp(layout.folder / "filler");
+  return {};
+}
+
+Skip SmallFileSizeLimit(Layout& /*layout*/) { return LimitFileSize(1024); }
+
+std::function<Skip(Layout&)> FolderInstead(std::string name) {
+  return [=](Layout& layout) {
+    ReplaceWithFolder(layout.folder / name);
+    return Skip();
+  };
+}
+
+std::function<Skip(Layout&)> LinkInstead(std::string name, fs::path destination) {
+  return [=](Layout& layout) {
+    ReplaceWithLink(layout.folder / name, destination);
+    return Skip();
+  };
+}
+
+std::function<Skip(Layout&)> Failing(Operation operation, int error_number) {
+  return [=](Layout& layout) {
+    layout.faulty = std::make_unique<FaultInjectingFileSystem>(FileSystem::Default(), operation, error_number);
+    return Skip();
+  };
+}
+
+const FaultRow kRows[] = {
+    {"DiskFull", SmallFileSizeLimit, true, std::strerror(EFBIG)},
+    {"TargetIsFolder", FolderInstead("FR.lgz"), true, "this is a folder"},
+    {"MissingFolder",
+     [](Layout& layout) {
+       layout.folder = layout.base / "missing";
+       return Skip();
+     },
+     false, std::strerror(ENOENT)},
+    {"ParentPathIsFile",
+     [](Layout& layout) {
+       layout.folder /= "FR.TXT";
+       return Skip();
+     },
+     false, std::strerror(ENOTDIR)},
+    {"ReadOnlyFolder", ReadOnlyProgramFolder, true, std::strerror(EROFS)},
+    {"FullSmallFileSystem", FullProgramFileSystem, true, std::strerror(ENOSPC)},
+    {"SourceIsFolder", FolderInstead("FR.TXT"), false, "this is a folder, not a file"},
+    // Root reads any file whatever its mode; a process's own memory at
+    // address 0 cannot be read by anyone.
+    {"SourceUnreadable", LinkInstead("FR.TXT", "/proc/self/mem"), false, std::strerror(EIO)},
+    {"SourceCannotBeOpened", LinkInstead("FR.TXT", "FR.TXT"), false, std::strerror(ELOOP)},
+    {"SourceReadFailsMidway", Failing(Operation::kRead, EIO), false, std::strerror(EIO)},
+    // The longest name the folder takes: the temporary name beside the
+    // target is longer still.
+    {"NameTooLongForTemporary",
+     [](Layout& layout) {
+       layout.file_name = std::string(251, 'n') + ".TXT";
+       PutProgramFiles(layout.folder, layout.file_name);
+       return Skip();
+     },
+     true, std::strerror(ENAMETOOLONG)},
+    {"WriteFails", Failing(Operation::kAppend, ENOSPC), true, std::strerror(ENOSPC)},
+    {"FlushFails", Failing(Operation::kSync, EIO), true, std::strerror(EIO)},
+    {"CloseFails", Failing(Operation::kClose, EDQUOT), true, std::strerror(EDQUOT)},
+    {"RenameFails", Failing(Operation::kRename, ENOSPC), true, std::strerror(ENOSPC)},
+    {"SyncFolderFails", Failing(Operation::kSyncFolder, EIO), true, std::strerror(EIO), true},
+};
+
+struct Outcome {
+  std::string failure;  // a row that could not even be set up
+  Skip skip;
+  std::string error;    // what() of the conversion's error; empty when it succeeded
+  fs::path source;
+  fs::path target;
+  Snapshot before;
+  Snapshot after;
+};
+
+Outcome Run(const FaultRow& row, const fs::path& base) {
+  Outcome outcome;
+  try {
+    Layout layout;
+    layout.base = base;
+    layout.folder = base / "program";
+    fs::create_directory(layout.folder);
+    PutProgramFiles(layout.folder);
+    outcome.skip = row.arrange(layout);
+    if (!outcome.skip.empty()) return outcome;
+    outcome.source = layout.folder / layout.file_name;
+    outcome.target = TargetPath(layout.folder, layout.file_name);
+    outcome.before = TakeSnapshot(base);
+    try {
+      ConvertLanguageFile(layout.folder, layout.file_name, {},
+                          layout.faulty ? *layout.faulty : FileSystem::Default());
+    } catch (const Error& error) {
+      outcome.error = error.what();
+    }
+    outcome.after = TakeSnapshot(base);
+  } catch (const std::exception& error) {
+    outcome.failure = error.what();
+  }
+  return outcome;
+}
+
+// Length-prefixed fields, for the way back from the child process.
+void Put(std::string& out, const std::string& field) {
+  out += std::to_string(field.size()) + ":" + field;
+}
+
+std::string Get(const std::string& in, std::size_t& at) {
+  const std::size_t colon = in.find(':', at);
+  const std::size_t size = std::stoul(in.substr(at, colon - at));
+  at = colon + 1 + size;
+  return in.substr(colon + 1, size);
+}
+
+void PutSnapshot(std::string& out, const Snapshot& snapshot) {
+  Put(out, std::to_string(snapshot.size()));
+  for (const auto& [name, content] : snapshot) {
+    Put(out, name);
+    Put(out, content);
+  }
+}
+
+Snapshot GetSnapshot(const std::string& in, std::size_t& at) {
+  Snapshot snapshot;
+  for (std::size_t count = std::stoul(Get(in, at)); count > 0; --count) {
+    std::string name = Get(in, at);
+    snapshot[name] = Get(in, at);
+  }
+  return snapshot;
+}
+
+std::string Serialize(const Outcome& outcome) {
+  std::string out;
+  for (const std::string* field : {&outcome.failure, &outcome.skip, &outcome.error}) Put(out, *field);
+  Put(out, outcome.source.string());
+  Put(out, outcome.target.string());
+  PutSnapshot(out, outcome.before);
+  PutSnapshot(out, outcome.after);
+  return out;
+}
+
+Outcome Deserialize(const std::string& in) {
+  Outcome outcome;
+  std::size_t at = 0;
+  for (std::string* field : {&outcome.failure, &outcome.skip, &outcome.error}) *field = Get(in, at);
+  outcome.source = Get(in, at);
+  outcome.target = Get(in, at);
+  outcome.before = GetSnapshot(in, at);
+  outcome.after = GetSnapshot(in, at);
+  return outcome;
+}
+
+// Runs the row in a child process and brings its outcome back through a pipe.
+Outcome RunInChild(const FaultRow& row, const fs::path& base) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) throw std::runtime_error("cannot make a pipe");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    const std::string message = Serialize(Run(row, base));
+    for (std::size_t written = 0; written < message.size();) {
+      const ssize_t got = ::write(pipe_ends[1], message.data() + written, message.size() - written);
+      if (got < 0) ::_exit(2);
+      written += static_cast<std::size_t>(got);
+    }
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string message;
+  char buffer[1 << 16];
+  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("the row's process ended abnormally, status " + std::to_string(status));
+  }
+  return Deserialize(message);
+}
+
+class FaultTest : public ::testing::TestWithParam<FaultRow> {};
+
+TEST_P(FaultTest, GivesAClearErrorAndLeavesEveryFileAsItWas) {
+  const FaultRow& row = GetParam();
+  TempFolder temp;
+  const Outcome outcome = RunInChild(row, temp.path());
+  ASSERT_EQ(outcome.failure, "");
+  if (!outcome.skip.empty()) GTEST_SKIP() << outcome.skip;
+
+  const fs::path& named = row.names_target ? outcome.target : outcome.source;
+  ASSERT_NE(outcome.error, "") << "the conversion succeeded";
+  RecordProperty("message", outcome.error);
+  EXPECT_EQ(outcome.error.rfind(named.string() + ": ", 0), 0U) << outcome.error;
+  EXPECT_NE(outcome.error.find(row.cause), std::string::npos) << outcome.error;
+
+  Snapshot expected = outcome.before;
+  if (row.target_replaced) {
+    expected[outcome.target.lexically_relative(temp.path()).string()] = ScrambledBytes(2, kStrings);
+  }
+  EXPECT_EQ(outcome.after, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lgz::testing

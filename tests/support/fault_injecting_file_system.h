@@ -1,0 +1,44 @@
+#ifndef LGZ_TESTS_SUPPORT_FAULT_INJECTING_FILE_SYSTEM_H_
+#define LGZ_TESTS_SUPPORT_FAULT_INJECTING_FILE_SYSTEM_H_
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "conversion/file_system.h"
+
+namespace lgz::testing {
+
+// The operations of the file-system seam that can be made to fail.
+enum class Operation { kRead, kAppend, kSync, kClose, kRename, kSyncFolder };
+
+// Passes every call on to another file system, except that the chosen
+// operation fails the way the system call behind it fails: with the given
+// errno, and with what the real call does before it reports the error (a
+// failed close still releases the file; a failed folder sync comes after the
+// rename it was to make durable).
+class FaultInjectingFileSystem final : public FileSystem {
+ public:
+  FaultInjectingFileSystem(FileSystem& base, Operation failing, int error_number);
+
+  std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
+  TemporaryFile CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
+                                    std::optional<std::filesystem::perms> permissions) override;
+  FileStatus Status(const std::filesystem::path& path) override;
+  std::filesystem::path ResolveLinks(const std::filesystem::path& path) override;
+  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  void Remove(const std::filesystem::path& path) noexcept override;
+  void SyncFolder(const std::filesystem::path& folder) override;
+
+ private:
+  bool Fails(Operation operation) const { return operation == failing_; }
+
+  FileSystem& base_;
+  Operation failing_;
+  int error_number_;
+};
+
+}  // namespace lgz::testing
+
+#endif  // LGZ_TESTS_SUPPORT_FAULT_INJECTING_FILE_SYSTEM_H_

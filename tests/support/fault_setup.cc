@@ -1,0 +1,97 @@
+#include "tests/support/fault_setup.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "tests/support/test_support.h"
+
+namespace lgz::testing {
+namespace {
+
+Skip Failed(const std::string& what) { return what + " here: " + std::strerror(errno); }
+
+}  // namespace
+
+Skip PrivateMounts() {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return Failed("cannot make a mount namespace, which needs root with CAP_SYS_ADMIN outside a restricted container,");
+  }
+  return {};
+}
+
+Skip MountReadOnly(const std::filesystem::path& folder) {
+  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    return Failed("cannot make a read-only bind mount");
+  }
+  return {};
+}
+
+void Unmount(const std::filesystem::path& folder) { ::umount2(folder.c_str(), MNT_DETACH); }
+
+Skip MountSmallFileSystem(const std::filesystem::path& folder) {
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return Failed("cannot mount a small tmpfs");
+  return {};
+}
+
+void FillUp(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  const std::string block(4096, 'f');
+  // Ever smaller writes fill the last block too.
+  for (std::size_t size = block.size(); size > 0 && fd >= 0;) {
+    if (::write(fd, block.data(), size) < 0) size /= 2;
+  }
+  ::close(fd);
+}
+
+// Only the soft limit moves, so that any user can lift it again.
+Skip LimitFileSize(std::uint64_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return Failed("cannot limit file sizes");
+  return {};
+}
+
+void RemoveFileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void ReplaceWithFolder(const std::filesystem::path& path) {
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  WriteFile(path / "kept", "inside the folder");
+}
+
+void ReplaceWithLink(const std::filesystem::path& path, const std::filesystem::path& destination) {
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(destination, path);
+}
+
+Snapshot TakeSnapshot(const std::filesystem::path& base) {
+  Snapshot snapshot;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+    const std::string name = entry.path().lexically_relative(base).string();
+    if (entry.is_symlink()) {
+      snapshot[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      snapshot[name] = "folder";
+    } else {
+      snapshot[name] = ReadFile(entry.path());
+    }
+  }
+  return snapshot;
+}
+
+}  // namespace lgz::testing

@@ -1,0 +1,45 @@
+#ifndef LGZ_TESTS_SUPPORT_FAULT_SETUP_H_
+#define LGZ_TESTS_SUPPORT_FAULT_SETUP_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+// Real faults of the disk for the fault tables: mounts, a full file system,
+// a file-size limit, and a snapshot of a folder tree to compare before and
+// after a failure.
+namespace lgz::testing {
+
+// Why a fault cannot be made on this machine; empty when it was made.
+using Skip = std::string;
+
+// Mounts made after this call stay in a mount namespace of this process and
+// its children alone. It must come before the process starts a thread.
+Skip PrivateMounts();
+// `folder` itself, read-only.
+Skip MountReadOnly(const std::filesystem::path& folder);
+void Unmount(const std::filesystem::path& folder);
+// An empty file system of 64 KiB over `folder`.
+Skip MountSmallFileSystem(const std::filesystem::path& folder);
+// Writes `file` until its file system has no room left.
+void FillUp(const std::filesystem::path& file);
+// Files of this process can grow to `bytes` at most. SIGXFSZ, whose default
+// action ends the process, is ignored, so that a write beyond the limit
+// fails with EFBIG as on a full disk.
+Skip LimitFileSize(std::uint64_t bytes);
+void RemoveFileSizeLimit();
+
+// Puts a folder, with a file in it, where the file `path` was.
+void ReplaceWithFolder(const std::filesystem::path& path);
+// Puts a symbolic link to `destination` where the file `path` was.
+void ReplaceWithLink(const std::filesystem::path& path, const std::filesystem::path& destination);
+
+// Every entry below a folder, by relative path: a file's bytes, a link's
+// destination, or a mark for a folder. Links are not followed.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const std::filesystem::path& base);
+
+}  // namespace lgz::testing
+
+#endif  // LGZ_TESTS_SUPPORT_FAULT_SETUP_H_

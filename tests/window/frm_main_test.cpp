@@ -1,0 +1,401 @@
+// The window driven as a user would, on the offscreen platform, in a
+// temporary program folder of its own for each case.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "conversion/convert_language_file.h"
+#include "conversion/error.h"
+#include "tests/support/test_support.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/frm_main.h"
+#include "window/status_label.h"
+
+namespace {
+
+using lgz::testing::ReadFile;
+using lgz::testing::ScrambledBytes;
+using lgz::testing::WriteFile;
+
+const QString kFirstText = "Double Click on a file to encrypt it";
+const QString kWorkingText = "Working...";
+const QString kDoneText = "Done.  Double Click another file to encrypt it.";
+
+QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// A program folder with sources whose names differ in letter case, files
+// that are no sources, and a subfolder with a source of the same name.
+struct ProgramFolder {
+  explicit ProgramFolder(const std::map<std::string, std::string>& more_files = {}) {
+    WriteFile(root / "FR.TXT", "2\r\n\"Fichier\"\r\n\"Caf\xE9\"\r\n");
+    WriteFile(root / "fr.txt", "1\n\"oui\"\n");
+    WriteFile(root / "es.Txt", "1\n\"s\xED\"\n");
+    WriteFile(root / "notes.doc", "2\r\n\"not\"\r\n\"a source\"\r\n");
+    WriteFile(root / "FR.TXT.old", "1\r\n\"old\"\r\n");
+    std::filesystem::create_directory(root / "other");
+    WriteFile(root / "other" / "FR.TXT", "1\r\n\"Autre\"\r\n");
+    for (const auto& [name, content] : more_files) WriteFile(root / name, content);
+  }
+
+  lgz::testing::TempFolder root;
+};
+
+struct Controls {
+  explicit Controls(frmMain& form)
+      : lblDone(form.findChild<StatusLabel*>("lblDone")),
+        Dir1(form.findChild<FolderList*>("Dir1")),
+        File1(form.findChild<FileList*>("File1")) {}
+
+  StatusLabel* lblDone;
+  FolderList* Dir1;
+  FileList* File1;
+};
+
+// The window on a program folder of its own, shown as the program shows it.
+struct OpenWindow {
+  explicit OpenWindow(const std::map<std::string, std::string>& more_files = {})
+      : folder(more_files), form(Q(folder.root.path())), controls(form) {
+    form.show();
+    exposed = QTest::qWaitForWindowExposed(&form);
+  }
+
+  const std::filesystem::path& root() const { return folder.root.path(); }
+
+  ProgramFolder folder;
+  frmMain form;
+  Controls controls;
+  bool exposed = false;
+};
+
+QStringList ShownNames(const FileList& list) {
+  QStringList names;
+  for (int row = 0; row < list.model()->rowCount(); ++row) {
+    if (!list.isRowHidden(row)) names << list.model()->index(row, 0).data().toString();
+  }
+  return names;
+}
+
+QModelIndex RowOf(const FileList& list, const QString& name) {
+  const QModelIndexList found = list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                    Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  return found.value(0);
+}
+
+// A click, then the double-click, in the middle of the row, as a mouse does.
+void DoubleClick(FileList& list, const QString& name) {
+  const QModelIndex row = RowOf(list, name);
+  QVERIFY2(row.isValid(), qPrintable(name + " is not listed"));
+  const QPoint middle = list.visualRect(row).center();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, middle);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, middle);
+}
+
+QModelIndex FolderIndex(const FolderList& list, const std::filesystem::path& folder) {
+  return static_cast<const QFileSystemModel*>(list.model())->index(Q(folder));
+}
+
+void ChooseFolder(FolderList& list, const std::filesystem::path& folder) {
+  const QModelIndex index = FolderIndex(list, folder);
+  QVERIFY(index.isValid());
+  // Subfolders arrive from a background thread.
+  QTRY_VERIFY(list.visualRect(index).isValid());
+  list.scrollTo(index);
+  // A deep folder's row may reach past the viewport's right edge.
+  const QRect row = list.visualRect(index).intersected(list.viewport()->rect());
+  QVERIFY(!row.isEmpty());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+}
+
+bool CurrentRowInView(const FolderList& list) {
+  const QRect row = list.visualRect(list.currentIndex());
+  const QRect view = list.viewport()->rect();
+  return row.top() >= view.top() && row.bottom() <= view.bottom() && row.intersects(view);
+}
+
+// What the label showed each time it was painted, with the cursor shape of
+// that moment.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
+
+  std::vector<std::pair<QString, Qt::CursorShape>> paints;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const QCursor* cursor = QApplication::overrideCursor();
+      paints.emplace_back(label_->text(), cursor ? cursor->shape() : Qt::ArrowCursor);
+    }
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+std::string WhatTheCoreSays(const std::filesystem::path& folder, const std::string& name) {
+  try {
+    lgz::ConvertLanguageFile(folder, name);
+  } catch (const lgz::Error& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+}  // namespace
+
+class FrmMainTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsOnTheProgramFolder() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    QVERIFY(controls.lblDone && controls.Dir1 && controls.File1);
+
+    QCOMPARE(window.form.windowTitle(), QString("Encrypt Language Files"));
+    QCOMPARE(window.form.size(), QSize(436, 279));
+    QCOMPARE(controls.lblDone->geometry(), QRect(50, 40, 357, 17));
+    QCOMPARE(controls.Dir1->geometry(), QRect(18, 72, 147, 156));
+    QCOMPARE(controls.File1->geometry(), QRect(186, 76, 221, 149));
+    QCOMPARE(controls.lblDone->status(), kFirstText);
+
+    QCOMPARE(controls.Dir1->path(), Q(window.root()));
+    QCOMPARE(controls.File1->path(), Q(window.root()));
+    QCOMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
+
+    const QModelIndex current = controls.Dir1->currentIndex();
+    QCOMPARE(current, FolderIndex(*controls.Dir1, window.root()));
+    QVERIFY(controls.Dir1->selectionModel()->isSelected(current));
+    QVERIFY(controls.Dir1->isExpanded(current));
+    QTRY_VERIFY(CurrentRowInView(*controls.Dir1));
+    // Rows still loading in the background must not push it out again.
+    QTest::qWait(200);
+    QVERIFY(CurrentRowInView(*controls.Dir1));
+    QCOMPARE(controls.Dir1->currentIndex(), FolderIndex(*controls.Dir1, window.root()));
+
+    QWidgetList tab_order;
+    for (QWidget* w = window.form.nextInFocusChain(); w != &window.form; w = w->nextInFocusChain()) {
+      if (w->focusPolicy() & Qt::TabFocus) tab_order << w;
+    }
+    QCOMPARE(tab_order, QWidgetList({controls.Dir1, controls.File1}));
+    QCOMPARE(window.form.children().indexOf(controls.lblDone), 0);
+
+    QVERIFY(!controls.Dir1->accessibleName().isEmpty());
+    QVERIFY(!controls.File1->accessibleName().isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(controls.lblDone)->text(QAccessible::Name), kFirstText);
+  }
+
+  void iconIsAKeyOfSixteenColoursAtBothSizes() {
+    const OpenWindow window;
+    for (const int size : {16, 32}) {
+      QVERIFY(window.form.windowIcon().availableSizes().contains(QSize(size, size)));
+      const QImage image = window.form.windowIcon().pixmap(size).toImage();
+      QCOMPARE(image.size(), QSize(size, size));
+      std::set<QRgb> colours;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) colours.insert(image.pixel(x, y));
+      }
+      QVERIFY(colours.size() <= 16);
+      for (const QRgb needed : {qRgb(255, 255, 0), qRgb(0, 0, 0), qRgb(128, 128, 128)}) {
+        QVERIFY2(colours.count(needed), qPrintable(QString::number(needed, 16)));
+      }
+    }
+  }
+
+  void labelShowsItsTextsWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first") << kFirstText;
+    QTest::newRow("working") << kWorkingText;
+    QTest::newRow("done") << kDoneText;
+  }
+
+  void labelShowsItsTextsWhole() {
+    QFETCH(QString, text);
+    const OpenWindow window;
+    StatusLabel& label = *window.controls.lblDone;
+    label.setStatus(text);
+    QCOMPARE(label.text(), text);
+    QVERIFY(label.fontMetrics().horizontalAdvance(text) <= label.contentsRect().width());
+    QVERIFY(label.fontMetrics().height() <= label.contentsRect().height() + 2);
+    QVERIFY(label.toolTip().isEmpty());
+  }
+
+  void labelElidesALongTextAndKeepsItWholeInItsTooltip() {
+    const OpenWindow window;
+    StatusLabel& label = *window.controls.lblDone;
+    const QString long_text = QString("/a/very/long/folder").repeated(10) + ": cannot open the file";
+    label.setStatus(long_text);
+    QVERIFY(label.text() != long_text);
+    QVERIFY(label.text().endsWith(QChar(0x2026)));
+    QVERIFY(label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width());
+    QCOMPARE(label.toolTip(), long_text);
+    QCOMPARE(label.accessibleName(), long_text);
+
+    label.setStatus(kDoneText);
+    QCOMPARE(label.text(), kDoneText);
+    QVERIFY(label.toolTip().isEmpty());
+  }
+
+  void choosingAFolderInDir1ListsItInFile1() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    QSignalSpy dir_changes(controls.Dir1, &FolderList::pathChanged);
+    QSignalSpy file_changes(controls.File1, &FileList::pathChanged);
+
+    ChooseFolder(*controls.Dir1, window.root() / "other");
+    QCOMPARE(controls.Dir1->path(), Q(window.root() / "other"));
+    // The row clicked is the one selected: nothing moved under the mouse.
+    QCOMPARE(controls.Dir1->currentIndex(), FolderIndex(*controls.Dir1, window.root() / "other"));
+    QCOMPARE(controls.Dir1->selectionModel()->selectedRows(), QModelIndexList({controls.Dir1->currentIndex()}));
+    QCOMPARE(controls.File1->path(), Q(window.root() / "other"));
+    QCOMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
+    QCOMPARE(dir_changes.count(), 1);
+    QCOMPARE(file_changes.count(), 1);
+
+    // Back up the tree again through the parent's row.
+    ChooseFolder(*controls.Dir1, window.root());
+    QCOMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
+    QCOMPARE(dir_changes.count(), 2);
+    QCOMPARE(file_changes.count(), 2);
+  }
+
+  void listsNotifyOnlyARealChangeOfFolder() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    QSignalSpy dir_changes(controls.Dir1, &FolderList::pathChanged);
+    QSignalSpy file_changes(controls.File1, &FileList::pathChanged);
+
+    controls.Dir1->setPath(Q(window.root()));
+    controls.File1->setPath(Q(window.root()) + "/other/..");
+    QCOMPARE(dir_changes.count(), 0);
+    QCOMPARE(file_changes.count(), 0);
+
+    // File1's own change of folder takes Dir1 along, and that is the end of it.
+    controls.File1->setPath(Q(window.root() / "other"));
+    QCOMPARE(controls.Dir1->path(), Q(window.root() / "other"));
+    QCOMPARE(dir_changes.count(), 1);
+    QCOMPARE(file_changes.count(), 1);
+  }
+
+  void doubleClickOrReturnConvertsTheFile_data() {
+    QTest::addColumn<bool>("with_mouse");
+    QTest::newRow("double-click") << true;
+    QTest::newRow("Return") << false;
+  }
+
+  void doubleClickOrReturnConvertsTheFile() {
+    QFETCH(bool, with_mouse);
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    const PaintRecorder recorder(controls.lblDone);
+
+    if (with_mouse) {
+      DoubleClick(*controls.File1, "FR.TXT");
+    } else {
+      controls.File1->setCurrentIndex(RowOf(*controls.File1, "FR.TXT"));
+      QTest::keyClick(controls.File1, Qt::Key_Return);
+    }
+
+    QCOMPARE(ReadFile(window.root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "Caf\xE9"}));
+    QVERIFY(!std::filesystem::exists(window.root() / "fr.lgz"));
+    QCOMPARE(controls.lblDone->status(), kDoneText);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // "Working..." reached the screen, under a busy cursor, before the job ended.
+    const std::pair<QString, Qt::CursorShape> working(kWorkingText, Qt::WaitCursor);
+    QVERIFY(std::find(recorder.paints.begin(), recorder.paints.end(), working) != recorder.paints.end());
+  }
+
+  void returnWithoutASelectionDoesNothing() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    controls.File1->clearSelection();
+    QTest::keyClick(controls.File1, Qt::Key_Return);
+    QCOMPARE(controls.lblDone->status(), kFirstText);
+    QCOMPARE(lgz::testing::NamesIn(window.root()), (std::set<std::string>{"FR.TXT", "fr.txt", "es.Txt", "notes.doc", "FR.TXT.old", "other"}));
+  }
+
+  void doubleClickInAnotherFolderConvertsTheFileShownThere() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+
+    ChooseFolder(*controls.Dir1, window.root() / "other");
+    QCOMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
+    DoubleClick(*controls.File1, "FR.TXT");
+
+    QCOMPARE(ReadFile(window.root() / "other" / "FR.lgz"), ScrambledBytes(1, {"Autre"}));
+    QVERIFY(!std::filesystem::exists(window.root() / "FR.lgz"));
+    QCOMPARE(controls.lblDone->status(), kDoneText);
+  }
+
+  void failingSourceShowsItsErrorAndTheWindowKeepsWorking() {
+    const OpenWindow window(std::map<std::string, std::string>{{"bad.TXT", "40000\r\n\"one\"\r\n"}});
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    const std::string error = WhatTheCoreSays(window.root(), "bad.TXT");
+
+    DoubleClick(*controls.File1, "bad.TXT");
+    const QString shown = controls.lblDone->status();
+    // The folder is on show in the lists; the label names the file and line.
+    QVERIFY2(QRegularExpression("^bad\\.TXT:1: the count").match(shown).hasMatch(), qPrintable(shown));
+    QCOMPARE(shown, "bad.TXT" + QString::fromStdString(error).mid(Q(window.root() / "bad.TXT").size()));
+    QCOMPARE(controls.lblDone->toolTip(), QString::fromStdString(error));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(QApplication::topLevelWidgets().count(), 1);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(!std::filesystem::exists(window.root() / "bad.lgz"));
+
+    DoubleClick(*controls.File1, "FR.TXT");
+    QCOMPARE(ReadFile(window.root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "Caf\xE9"}));
+    QCOMPARE(controls.lblDone->status(), kDoneText);
+    QVERIFY(controls.lblDone->toolTip().isEmpty());
+  }
+
+  void assistiveTechnologyReadsAndActivatesEveryFile() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controls.File1);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), controls.File1->accessibleName());
+    QStringList names;
+    QAccessibleInterface* lower_case = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+      QAccessibleInterface* item = list->child(i);
+      QCOMPARE(item->role(), QAccessible::ListItem);
+      names << item->text(QAccessible::Name);
+      if (names.back() == "fr.txt") lower_case = item;
+    }
+    QCOMPARE(names, ShownNames(*controls.File1));
+    QVERIFY(lower_case && lower_case->actionInterface());
+
+    lower_case->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(controls.File1->fileName(), QString("fr.txt"));
+    QTest::keyClick(controls.File1, Qt::Key_Return);
+    QCOMPARE(ReadFile(window.root() / "fr.lgz"), ScrambledBytes(1, {"oui"}));
+  }
+};
+
+QTEST_MAIN(FrmMainTest)
+#include "frm_main_test.moc"

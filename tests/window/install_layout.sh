@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that everything a
+# desktop needs is in place.
+#   install_layout.sh BUILD_DIR WORK
+set -euo pipefail
+build=$1 prefix=$2/prefix
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+status=0
+expect() { [[ -e "$prefix/$1" ]] || { echo "missing: $1"; status=1; }; }
+expect bin/lgz
+expect bin/encrypt-language-files
+expect share/applications/encrypt-language-files.desktop
+expect share/icons/hicolor/16x16/apps/encrypt-language-files.png
+expect share/icons/hicolor/32x32/apps/encrypt-language-files.png
+expect share/man/man1/lgz.1
+expect share/man/man1/encrypt-language-files.1
+[[ $status -eq 0 ]] || exit 1
+
+for size in 16 32; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/encrypt-language-files.png"
+  # The PNG header's width and height, big-endian 32-bit at bytes 16 and 20.
+  read -r width height < <(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [[ "$width" == "$size" && "$height" == "$size" ]] || { echo "$png is ${width}x${height}"; exit 1; }
+done
+
+desktop="$prefix/share/applications/encrypt-language-files.desktop"
+grep -qx 'Exec=encrypt-language-files' "$desktop" || { echo "the desktop entry does not start the window"; exit 1; }
+grep -qx 'Icon=encrypt-language-files' "$desktop" || { echo "the desktop entry lacks the icon"; exit 1; }
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+"$prefix/bin/lgz" --version >/dev/null
+echo "installed layout complete in $prefix"

@@ -1,0 +1,169 @@
+// The faults of the disk that a user can meet through the window, one table,
+// on the offscreen platform. Each row breaks something in the program folder
+// and activates a source as a user does, from the keyboard. The label must
+// then name the file and the cause, every file must be as it was, and once
+// the fault is gone the same window must convert another source.
+#include <QApplication>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "conversion/convert_language_file.h"
+#include "tests/support/fault_setup.h"
+#include "tests/support/test_support.h"
+#include "window/file_list.h"
+#include "window/frm_main.h"
+#include "window/status_label.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lgz::testing::Skip;
+
+const std::string kSource = "2\r\n\"Bonjour, le monde\"\r\n" + std::string(3000, 'x') + "\r\n";
+const std::string kOldTarget = "the target as it was before the conversion";
+const QString kDoneText = "Done.  Double Click another file to encrypt it.";
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// Set by main(), before any thread exists; empty when mounts can be made.
+Skip mounts_unavailable;
+
+struct WindowFaultRow {
+  const char* name;
+  std::string source_name;
+  // Breaks the program folder, whose files are in place; returns why it
+  // cannot be done here, or nothing.
+  std::function<Skip(const fs::path& folder)> arrange;
+  // Takes the fault away again; doing so twice does no harm.
+  std::function<void(const fs::path& folder)> repair;
+  bool names_target;  // else the label names the source
+  std::string cause;  // what the label must say about it
+};
+
+void PutFiles(const fs::path& folder, const std::string& source_name) {
+  lgz::testing::WriteFile(folder / source_name, kSource);
+  lgz::testing::WriteFile(lgz::TargetPath(folder, source_name), kOldTarget);
+  lgz::testing::WriteFile(folder / "GOOD.TXT", "1\r\nfine\r\n");
+}
+
+void NothingToRepair(const fs::path& /*folder*/) {}
+
+const WindowFaultRow kRows[] = {
+    {"DiskFull", "FR.TXT", [](const fs::path&) { return lgz::testing::LimitFileSize(1024); },
+     [](const fs::path&) { lgz::testing::RemoveFileSizeLimit(); }, true, std::strerror(EFBIG)},
+    {"TargetIsFolder", "FR.TXT",
+     [](const fs::path& folder) {
+       lgz::testing::ReplaceWithFolder(folder / "FR.lgz");
+       return Skip();
+     },
+     NothingToRepair, true, "this is a folder"},
+    {"ReadOnlyFolder", "FR.TXT",
+     [](const fs::path& folder) {
+       return mounts_unavailable.empty() ? lgz::testing::MountReadOnly(folder) : mounts_unavailable;
+     },
+     lgz::testing::Unmount, true, std::strerror(EROFS)},
+    {"FullSmallFileSystem", "FR.TXT",
+     [](const fs::path& folder) {
+       if (!mounts_unavailable.empty()) return mounts_unavailable;
+       if (Skip skip = lgz::testing::MountSmallFileSystem(folder); !skip.empty()) return skip;
+       PutFiles(folder, "FR.TXT");
+       lgz::testing::FillUp(folder / "filler");
+       return Skip();
+     },
+     [](const fs::path& folder) { fs::remove(folder / "filler"); }, true, std::strerror(ENOSPC)},
+    // Root reads any file whatever its mode; a process's own memory at
+    // address 0 cannot be read by anyone.
+    {"SourceUnreadable", "FR.TXT",
+     [](const fs::path& folder) {
+       lgz::testing::ReplaceWithLink(folder / "FR.TXT", "/proc/self/mem");
+       return Skip();
+     },
+     NothingToRepair, false, std::strerror(EIO)},
+    {"NameTooLongForTemporary", std::string(251, 'n') + ".TXT", [](const fs::path&) { return Skip(); },
+     NothingToRepair, true, std::strerror(ENAMETOOLONG)},
+};
+
+// Whatever a row ends with, its fault goes and its mount with it, so that
+// the rows after it and the removal of its folder are not affected.
+class Cleanup {
+ public:
+  Cleanup(const WindowFaultRow& fault, fs::path folder) : fault_(fault), folder_(std::move(folder)) {}
+  Cleanup(const Cleanup&) = delete;
+  Cleanup& operator=(const Cleanup&) = delete;
+  ~Cleanup() {
+    fault_.repair(folder_);
+    lgz::testing::Unmount(folder_);
+  }
+
+ private:
+  const WindowFaultRow& fault_;
+  fs::path folder_;
+};
+
+// Selects a file by typing the start of its name, as a user may, and
+// presses Return on it.
+void Activate(FileList& list, const std::string& name) {
+  QTest::qWait(QApplication::keyboardInputInterval() + 1);  // a fresh search
+  QTest::keyClicks(&list, QString::fromStdString(name.substr(0, 8)));
+  QTest::keyClick(&list, Qt::Key_Return);
+}
+
+}  // namespace
+
+class WindowFaultTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void faultIsShownAndTheWindowKeepsWorking_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < static_cast<int>(std::size(kRows)); ++row) QTest::newRow(kRows[row].name) << row;
+  }
+
+  void faultIsShownAndTheWindowKeepsWorking() {
+    QFETCH(int, row);
+    const WindowFaultRow& fault = kRows[row];
+    const lgz::testing::TempFolder base;
+    const fs::path folder = base / "program";
+    fs::create_directory(folder);
+    PutFiles(folder, fault.source_name);
+    const Cleanup cleanup(fault, folder);
+    if (const Skip skip = fault.arrange(folder); !skip.empty()) QSKIP(skip.c_str());
+    const lgz::testing::Snapshot before = lgz::testing::TakeSnapshot(base.path());
+
+    frmMain form(Q(folder));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* label = form.findChild<StatusLabel*>("lblDone");
+    auto* files = form.findChild<FileList*>("File1");
+    Activate(*files, fault.source_name);
+
+    const fs::path named =
+        fault.names_target ? lgz::TargetPath(folder, fault.source_name) : folder / fault.source_name;
+    const QString shown = label->status();
+    QVERIFY2(shown.startsWith(Q(named.filename()) + ": "), qPrintable(shown));
+    QVERIFY2(shown.contains(QString::fromStdString(fault.cause)), qPrintable(shown));
+    QVERIFY2(label->toolTip().startsWith(Q(named) + ": "), qPrintable(label->toolTip()));
+    const lgz::testing::Snapshot after = lgz::testing::TakeSnapshot(base.path());
+    fault.repair(folder);
+    QVERIFY(after == before);
+
+    Activate(*files, "GOOD.TXT");
+    QCOMPARE(label->status(), kDoneText);
+    QCOMPARE(lgz::testing::ReadFile(folder / "GOOD.lgz"), lgz::testing::ScrambledBytes(1, {"fine"}));
+  }
+};
+
+int main(int argc, char** argv) {
+  mounts_unavailable = lgz::testing::PrivateMounts();
+  QApplication application(argc, argv);
+  WindowFaultTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_fault_test.moc"

@@ -1,0 +1,64 @@
+#include "window/folder_list.h"
+
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "window/folder_path.h"
+
+FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new QFileSystemModel(this)) {
+  model_->setFilter(QDir::AllDirs | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot);
+  model_->setReadOnly(true);
+  model_->setRootPath(QDir::rootPath());
+  setModel(model_);
+  for (int column = 1; column < model_->columnCount(); ++column) hideColumn(column);
+  setHeaderHidden(true);
+  // Deep folders scroll sideways instead of losing their names to an ellipsis.
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
+  setIndentation(12);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderList::choose);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &FolderList::keepCurrentInView);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, &FolderList::keepCurrentInView);
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { keep_in_view_ = false; });
+}
+
+void FolderList::setPath(const QString& path) { change(path, true); }
+
+void FolderList::choose(const QModelIndex& index) {
+  if (index.isValid()) change(model_->filePath(index), false);
+}
+
+void FolderList::change(const QString& path, bool bring_into_view) {
+  const QString folder = NormalFolderPath(path);
+  if (folder == path_) return;
+  path_ = folder;
+  keep_in_view_ = bring_into_view;
+  const QModelIndex index = model_->index(path_);
+  for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) expand(above);
+  setCurrentIndex(index);
+  expand(index);
+  if (bring_into_view) showCurrent();
+  emit pathChanged(path_);
+}
+
+void FolderList::keepCurrentInView() {
+  if (!keep_in_view_) return;
+  // The view lays out new rows on a zero timer of its own; this one runs after it.
+  QTimer::singleShot(0, this, [this] {
+    if (keep_in_view_) showCurrent();
+  });
+}
+
+void FolderList::showCurrent() {
+  const QModelIndex current = currentIndex();
+  scrollTo(current, QAbstractItemView::PositionAtCenter);
+  // Sideways, scrollTo centres the whole column, which in a wide tree can
+  // leave no name in view; start the view at the current folder's branch.
+  QScrollBar* sideways = horizontalScrollBar();
+  sideways->setValue(sideways->value() + visualRect(current).left() - indentation());
+}
