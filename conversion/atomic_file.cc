@@ -8,6 +8,11 @@
 namespace lgz {
 namespace {
 
+// How much of the target's name the temporary name repeats: enough to tell
+// whose it is, short enough that a target whose name is as long as a folder
+// allows (255 bytes on common file systems) still has room for a temporary.
+constexpr std::size_t kMaxNameInTemporary = 200;
+
 // Errors of the temporary file name the target: that is the file the user
 // asked for, and the temporary name means nothing to them.
 [[noreturn]] void RethrowForTarget(const Error& error, const std::filesystem::path& target) {
@@ -27,7 +32,7 @@ AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& tar
     // A dot first keeps the unfinished file out of ordinary folder listings.
     // Appended, not joined with operator+, for GCC 12's false -Wrestrict at -O3.
     std::string prefix = ".";
-    prefix += final_.filename().string();
+    prefix += final_.filename().string().substr(0, kMaxNameInTemporary);
     prefix += '.';
     temporary_ = file_system_.CreateTemporaryFile(final_.parent_path(), prefix, permissions);
   } catch (const Error& error) {
@@ -55,9 +60,14 @@ void AtomicFile::Commit() {
     temporary_.file->Close();
     file_system_.Rename(temporary_.path, final_);
     committed_ = true;
-    file_system_.SyncFolder(final_.parent_path());
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
+  }
+  try {
+    file_system_.SyncFolder(final_.parent_path());
+  } catch (const Error& error) {
+    // Too late to keep the old content: say that the new one is there.
+    throw Error(target_, "the new file is in place, but it may not survive a crash: " + error.message());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/convert_language_file.h"
@@ -26,6 +27,16 @@ constexpr char kSource[] = "program/FR.TXT";
 constexpr char kTarget[] = "program/FR.lgz";
 constexpr char kOldTarget[] = "the target before the conversion";
 
+// Lines of a source, counted apart from the reader: one more than its line
+// ends, CR LF, LF and CR each counting once.
+int Lines(std::string_view bytes) {
+  int lines = 1;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++lines;
+  }
+  return lines;
+}
+
 // What the reader makes of a source, asked as the job asks it.
 struct Reading {
   std::optional<std::string> error;  // what() of the reader's own error
@@ -33,28 +44,28 @@ struct Reading {
   std::vector<std::string> strings;  // as many as were there, up to the count
 };
 
-Reading Read(lgz::FileSystem& file_system) {
+Reading Read(lgz::FileSystem& file_system, int lines) {
   Reading reading;
   lgz::SourceItemReader reader(file_system);
   reader.Open(kSource);
   try {
     reading.count = reader.ReadCount();
-    LGZ_FUZZ_CHECK(reader.item_line() >= 1);
+    LGZ_FUZZ_CHECK(reader.item_line() >= 1 && reader.item_line() <= lines);
     if (!lgz::CountFits(reading.count)) return reading;
     int previous_line = reader.item_line();
     for (std::int32_t number = 1; number <= reading.count; ++number) {
       std::optional<std::string> text = reader.ReadString();
       if (!text) {
-        LGZ_FUZZ_CHECK(reader.end_line() >= previous_line);
+        LGZ_FUZZ_CHECK(reader.end_line() >= previous_line && reader.end_line() <= lines);
         break;
       }
-      LGZ_FUZZ_CHECK(reader.item_line() >= previous_line);
+      LGZ_FUZZ_CHECK(reader.item_line() >= previous_line && reader.item_line() <= lines);
       previous_line = reader.item_line();
       reading.strings.push_back(std::move(*text));
     }
   } catch (const lgz::Error& error) {
     LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kSource));
-    LGZ_FUZZ_CHECK(error.line() >= 1);
+    LGZ_FUZZ_CHECK(error.line() >= 1 && error.line() <= lines);
     reading.error = error.what();
   }
   return reading;
@@ -79,12 +90,14 @@ std::vector<std::string> ReadBack(lgz::FileSystem& file_system, std::int32_t cou
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const int lines = Lines(bytes);
   lgz::MemoryFileSystem file_system;
   file_system.AddFolder(kFolder);
-  file_system.SetFile(kSource, std::string(reinterpret_cast<const char*>(data), size));
+  file_system.SetFile(kSource, bytes);
   file_system.SetFile(kTarget, kOldTarget);
 
-  const Reading reading = Read(file_system);
+  const Reading reading = Read(file_system, lines);
   const bool convertible = Convertible(reading);
   try {
     const lgz::ConversionSummary summary = lgz::ConvertLanguageFile(kFolder, kSourceName, {}, file_system);
@@ -102,12 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lgz::AppendCountLine(rewritten, reading.count);
     for (const std::string& text : reading.strings) lgz::AppendStringLine(rewritten, text);
     file_system.SetFile(kSource, rewritten);
-    const Reading again = Read(file_system);
+    const Reading again = Read(file_system, Lines(rewritten));
     LGZ_FUZZ_CHECK(!again.error && again.count == reading.count && again.strings == reading.strings);
   } catch (const lgz::Error& error) {
     LGZ_FUZZ_CHECK(!convertible);
     LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kSource));
-    LGZ_FUZZ_CHECK(error.line() >= 1);
+    LGZ_FUZZ_CHECK(error.line() >= 1 && error.line() <= lines);
     LGZ_FUZZ_CHECK(!reading.error || *reading.error == error.what());
     LGZ_FUZZ_CHECK(file_system.File(kTarget) == kOldTarget);
     LGZ_FUZZ_CHECK(file_system.Files().size() == 2);

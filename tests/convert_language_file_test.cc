@@ -101,6 +101,16 @@ TEST(ConvertLanguageFileTest, TargetThatIsALinkHasTheFileItPointsToReplaced) {
   EXPECT_EQ(NamesIn(folder / "shipped"), std::set<std::string>{"FR.lgz"});
 }
 
+TEST(ConvertLanguageFileTest, NameAsLongAsTheFolderAllowsConverts) {
+  TempFolder folder;
+  const std::string name = std::string(251, 'n') + ".TXT";
+  WriteFile(folder / name, "1\r\nab\r\n");
+  ConvertLanguageFile(folder.path(), name);
+  const std::string target = std::string(251, 'n') + ".lgz";
+  EXPECT_EQ(ReadFile(folder / target), ScrambledBytes(1, {"ab"}));
+  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{name, target}));
+}
+
 TEST(ConvertLanguageFileTest, OtherSettingsGiveOtherBytes) {
   MemoryFileSystem file_system;
   file_system.SetFile("FR.TXT", "1\r\nHi\r\n");

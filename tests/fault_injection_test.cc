@@ -118,20 +118,21 @@ const FaultRow kRows[] = {
     {"SourceUnreadable", LinkInstead("FR.TXT", "/proc/self/mem"), false, std::strerror(EIO)},
     {"SourceCannotBeOpened", LinkInstead("FR.TXT", "FR.TXT"), false, std::strerror(ELOOP)},
     {"SourceReadFailsMidway", Failing(Operation::kRead, EIO), false, std::strerror(EIO)},
-    // The longest name the folder takes: the temporary name beside the
-    // target is longer still.
-    {"NameTooLongForTemporary",
+    // One byte longer than a folder takes.
+    {"NameTooLong",
      [](Layout& layout) {
-       layout.file_name = std::string(251, 'n') + ".TXT";
-       PutProgramFiles(layout.folder, layout.file_name);
+       layout.file_name = std::string(252, 'n') + ".TXT";
        return Skip();
      },
-     true, std::strerror(ENAMETOOLONG)},
+     false, std::strerror(ENAMETOOLONG)},
     {"WriteFails", Failing(Operation::kAppend, ENOSPC), true, std::strerror(ENOSPC)},
     {"FlushFails", Failing(Operation::kSync, EIO), true, std::strerror(EIO)},
     {"CloseFails", Failing(Operation::kClose, EDQUOT), true, std::strerror(EDQUOT)},
     {"RenameFails", Failing(Operation::kRename, ENOSPC), true, std::strerror(ENOSPC)},
-    {"SyncFolderFails", Failing(Operation::kSyncFolder, EIO), true, std::strerror(EIO), true},
+    {"SyncFolderFails", Failing(Operation::kSyncFolder, EIO), true,
+     std::string("the new file is in place, but it may not survive a crash: cannot flush the folder to disk: ") +
+         std::strerror(EIO),
+     true},
 };
 
 struct Outcome {
