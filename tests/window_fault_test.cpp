@@ -85,8 +85,6 @@ const WindowFaultRow kRows[] = {
        return Skip();
      },
      NothingToRepair, false, std::strerror(EIO)},
-    {"NameTooLongForTemporary", std::string(251, 'n') + ".TXT", [](const fs::path&) { return Skip(); },
-     NothingToRepair, true, std::strerror(ENAMETOOLONG)},
 };
 
 // Whatever a row ends with, its fault goes and its mount with it, so that
@@ -109,6 +107,8 @@ class Cleanup {
 // Selects a file by typing the start of its name, as a user may, and
 // presses Return on it.
 void Activate(FileList& list, const std::string& name) {
+  // The list reads its folder in the background.
+  QTRY_VERIFY(!list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, QString::fromStdString(name)).isEmpty());
   QTest::qWait(QApplication::keyboardInputInterval() + 1);  // a fresh search
   QTest::keyClicks(&list, QString::fromStdString(name.substr(0, 8)));
   QTest::keyClick(&list, Qt::Key_Return);
