@@ -1,8 +1,8 @@
 #include "window/file_name_model.h"
 
-#include <QDir>
+#include <utility>
 
-#include <algorithm>
+#include "window/folder_reading.h"
 
 void FileNameModel::setFolder(const QString& folder) {
   folder_ = folder;
@@ -29,16 +29,21 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const {
 }
 
 void FileNameModel::reload() {
+  const quint64 reading = ++reading_;
   beginResetModel();
   names_.clear();
-  if (!folder_.isEmpty() && !pattern_.isEmpty()) {
-    // QDir matches name filters without regard to case unless told otherwise.
-    names_ = QDir(folder_).entryList({pattern_}, QDir::Files, QDir::Unsorted);
-    // Names that differ only in case keep one fixed order, upper case first.
-    std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) {
-      const int folded = a.compare(b, Qt::CaseInsensitive);
-      return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
-    });
-  }
   endResetModel();
+  if (folder_.isEmpty() || pattern_.isEmpty()) return;
+  ReadFolderInBackground(this, folder_, EntryKind::kFiles, pattern_, [this, reading](QStringList names) {
+    if (reading == reading_) show(std::move(names));
+  });
+}
+
+void FileNameModel::show(QStringList names) {
+  if (!names.isEmpty()) {
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(names.size()) - 1);
+    names_ = std::move(names);
+    endInsertRows();
+  }
+  emit listed();
 }

@@ -6,8 +6,9 @@
 #include <QStringList>
 
 // The names of the files in one folder that match a pattern, letter case
-// ignored, sorted by name. File1 uses nothing of it but these members, so that
-// a model that lists a huge folder piece by piece can take its place.
+// ignored, sorted by name. The folder is read off the window's thread: a
+// change of folder or pattern empties the list at once, and the names follow
+// when they are read; a read that a later change has overtaken is dropped.
 class FileNameModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -22,12 +23,18 @@ class FileNameModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+ signals:
+  // The names of the folder now set are all in.
+  void listed();
+
  private:
   void reload();
+  void show(QStringList names);
 
   QString folder_;
   QString pattern_;
   QStringList names_;
+  quint64 reading_ = 0;
 };
 
 #endif  // LGZ_WINDOW_FILE_NAME_MODEL_H_

@@ -1,18 +1,14 @@
 #include "window/folder_list.h"
 
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "window/folder_model.h"
 #include "window/folder_path.h"
 
-FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new QFileSystemModel(this)) {
-  model_->setFilter(QDir::AllDirs | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot);
-  model_->setReadOnly(true);
-  model_->setRootPath(QDir::rootPath());
+FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new FolderModel(this)) {
   setModel(model_);
-  for (int column = 1; column < model_->columnCount(); ++column) hideColumn(column);
   setHeaderHidden(true);
   // Deep folders scroll sideways instead of losing their names to an ellipsis.
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

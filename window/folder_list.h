@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTreeView>
 
-class QFileSystemModel;
+class FolderModel;
 
 // The folder tree from the root down, folders only. Its current folder is
 // selected, expanded and kept in view; choosing another folder, by mouse or
@@ -34,7 +34,7 @@ class FolderList : public QTreeView {
   // Centred from top to bottom, its branch at the left edge.
   void showCurrent();
 
-  QFileSystemModel* model_;
+  FolderModel* model_;
   QString path_;
   bool keep_in_view_ = false;
 };

@@ -4,9 +4,10 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QRegularExpression>
-#include <QFileSystemModel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +21,10 @@
 #include "conversion/error.h"
 #include "tests/support/test_support.h"
 #include "window/file_list.h"
+#include "window/file_name_model.h"
 #include "window/folder_list.h"
+#include "window/folder_model.h"
+#include "window/folder_reading.h"
 #include "window/frm_main.h"
 #include "window/status_label.h"
 
@@ -96,15 +100,16 @@ QModelIndex RowOf(const FileList& list, const QString& name) {
 
 // A click, then the double-click, in the middle of the row, as a mouse does.
 void DoubleClick(FileList& list, const QString& name) {
+  // Names arrive from a background thread.
+  QTRY_VERIFY2(RowOf(list, name).isValid(), qPrintable(name + " is not listed"));
   const QModelIndex row = RowOf(list, name);
-  QVERIFY2(row.isValid(), qPrintable(name + " is not listed"));
   const QPoint middle = list.visualRect(row).center();
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, middle);
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, middle);
 }
 
 QModelIndex FolderIndex(const FolderList& list, const std::filesystem::path& folder) {
-  return static_cast<const QFileSystemModel*>(list.model())->index(Q(folder));
+  return static_cast<FolderModel*>(list.model())->index(Q(folder));
 }
 
 void ChooseFolder(FolderList& list, const std::filesystem::path& folder) {
@@ -117,6 +122,42 @@ void ChooseFolder(FolderList& list, const std::filesystem::path& folder) {
   const QRect row = list.visualRect(index).intersected(list.viewport()->rect());
   QVERIFY(!row.isEmpty());
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+}
+
+// Names in mixed letter case that sort in the order they are made: the
+// number decides, whatever the case of the letters around it.
+QString MixedCaseName(const char* stem, int number, const char* extension) {
+  QString name = QString("%1%2%3").arg(stem).arg(number, 4, 10, QChar('0')).arg(extension);
+  return number % 2 ? name.toLower() : name;
+}
+
+// A folder of `count` sources beside as many other files, made in reverse
+// order; returns the sources' names in the order File1 shows them.
+QStringList MakeManySources(const std::filesystem::path& folder, int count) {
+  std::filesystem::create_directory(folder);
+  const char* const extensions[] = {".TXT", ".txt", ".Txt"};
+  QStringList sources;
+  for (int i = count - 1; i >= 0; --i) {
+    sources.prepend(MixedCaseName("Lang", i, extensions[i % 3]));
+    WriteFile(folder / sources.front().toStdString(), "");
+    WriteFile(folder / MixedCaseName("Lang", i, i % 2 ? ".TXT.old" : ".doc").toStdString(), "");
+  }
+  return sources;
+}
+
+// Every read still under way has finished and been delivered.
+void FinishBackgroundReads() {
+  QVERIFY(FolderReaders().waitForDone(30000));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+QStringList SubfolderNames(const FolderList& list, const QModelIndex& folder) {
+  QStringList names;
+  for (int row = 0; row < list.model()->rowCount(folder); ++row) {
+    names << list.model()->index(row, 0, folder).data().toString();
+  }
+  return names;
 }
 
 bool CurrentRowInView(const FolderList& list) {
@@ -176,7 +217,7 @@ class FrmMainTest : public QObject {
 
     QCOMPARE(controls.Dir1->path(), Q(window.root()));
     QCOMPARE(controls.File1->path(), Q(window.root()));
-    QCOMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
+    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
 
     const QModelIndex current = controls.Dir1->currentIndex();
     QCOMPARE(current, FolderIndex(*controls.Dir1, window.root()));
@@ -264,13 +305,13 @@ class FrmMainTest : public QObject {
     QCOMPARE(controls.Dir1->currentIndex(), FolderIndex(*controls.Dir1, window.root() / "other"));
     QCOMPARE(controls.Dir1->selectionModel()->selectedRows(), QModelIndexList({controls.Dir1->currentIndex()}));
     QCOMPARE(controls.File1->path(), Q(window.root() / "other"));
-    QCOMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
+    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
     QCOMPARE(dir_changes.count(), 1);
     QCOMPARE(file_changes.count(), 1);
 
     // Back up the tree again through the parent's row.
     ChooseFolder(*controls.Dir1, window.root());
-    QCOMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
+    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
     QCOMPARE(dir_changes.count(), 2);
     QCOMPARE(file_changes.count(), 2);
   }
@@ -294,6 +335,115 @@ class FrmMainTest : public QObject {
     QCOMPARE(file_changes.count(), 1);
   }
 
+  void aHugeFolderEndsUpListedWholeAndSorted() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FileList& list = *window.controls.File1;
+    const QStringList sources = MakeManySources(window.root() / "many", 3000);
+
+    list.setPath(Q(window.root() / "many"));
+    // The old folder's names go at once; the new ones come when read.
+    QVERIFY(!ShownNames(list).contains("FR.TXT"));
+    QTRY_COMPARE(ShownNames(list), sources);
+    DoubleClick(list, sources.back());
+    QCOMPARE(list.fileName(), sources.back());
+  }
+
+  void aFolderLeftDuringItsListingNeverShows() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FileList& list = *window.controls.File1;
+    MakeManySources(window.root() / "many", 3000);
+    QTRY_COMPARE(ShownNames(list).size(), 3);
+    QSignalSpy listings(static_cast<FileNameModel*>(list.model()), &FileNameModel::listed);
+
+    list.setPath(Q(window.root() / "many"));
+    list.setPath(Q(window.root() / "other"));
+    FinishBackgroundReads();
+    QCOMPARE(listings.count(), 1);
+    QCOMPARE(ShownNames(list), QStringList({"FR.TXT"}));
+    QCOMPARE(window.controls.Dir1->path(), Q(window.root() / "other"));
+  }
+
+  void dir1ListsAHugeFolderOnceEachInOrder() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    const std::filesystem::path huge = window.root() / "huge";
+    std::filesystem::create_directory(huge);
+    QStringList subfolders;
+    for (int i = 0; i < 3000; ++i) {
+      subfolders << MixedCaseName("Sub", i, "");
+      std::filesystem::create_directory(huge / subfolders.back().toStdString());
+    }
+
+    // A folder deep in one not read yet is current at once; its row is then
+    // merged with the rest of its folder as it is read.
+    const std::filesystem::path deep = huge / subfolders[2000].toStdString();
+    tree.setPath(Q(deep));
+    QCOMPARE(tree.currentIndex(), FolderIndex(tree, deep));
+    const QModelIndex huge_row = FolderIndex(tree, huge);
+    QTRY_COMPARE(SubfolderNames(tree, huge_row), subfolders);
+    QCOMPARE(tree.currentIndex(), FolderIndex(tree, deep));
+    QCOMPARE(tree.currentIndex().data().toString(), subfolders[2000]);
+    QTRY_VERIFY(CurrentRowInView(tree));
+    QTRY_COMPARE(window.controls.File1->path(), Q(deep));
+  }
+
+  void dir1FollowsFoldersMadeAndRemoved() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const FolderList& tree = *window.controls.Dir1;
+    const QModelIndex root = FolderIndex(tree, window.root());
+    QTRY_COMPARE(SubfolderNames(tree, root), QStringList({"other"}));
+
+    std::filesystem::create_directory(window.root() / "Made");
+    QTRY_COMPARE(SubfolderNames(tree, root), QStringList({"Made", "other"}));
+    std::filesystem::remove_all(window.root() / "other");
+    QTRY_COMPARE(SubfolderNames(tree, root), QStringList({"Made"}));
+    QCOMPARE(tree.path(), Q(window.root()));
+  }
+
+  void aFolderMadeAfterItsParentWasReadCanBeOpened() {
+    const ProgramFolder folder;
+    frmMain form(Q(folder.root.path()));
+    const Controls controls(form);
+    // The program folder has been read, but the names are not in yet.
+    QVERIFY(FolderReaders().waitForDone(30000));
+    const std::filesystem::path late = folder.root.path() / "late";
+    std::filesystem::create_directory(late);
+    controls.Dir1->setPath(Q(late));
+    FinishBackgroundReads();
+    QCOMPARE(controls.Dir1->path(), Q(late));
+    QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("late"));
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()), QStringList({"late", "other"}));
+  }
+
+  void aFolderThatCannotBeListedKeepsThePathThroughIt() {
+    if (geteuid() == 0) QSKIP("root may list every folder");
+    const ProgramFolder folder;
+    const std::filesystem::path locked = folder.root.path() / "locked";
+    std::filesystem::create_directories(locked / "inside");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_exec);
+    frmMain form(Q(locked / "inside"));
+    form.show();
+    FinishBackgroundReads();
+    const FolderList& tree = *Controls(form).Dir1;
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    QCOMPARE(tree.path(), Q(locked / "inside"));
+    QCOMPARE(SubfolderNames(tree, tree.currentIndex().parent()), QStringList({"inside"}));
+  }
+
+  void closingTheWindowDuringItsReadsIsSafe() {
+    const ProgramFolder folder;
+    MakeManySources(folder.root.path() / "many", 3000);
+    {
+      frmMain form(Q(folder.root.path() / "many"));
+      form.show();
+    }
+    FinishBackgroundReads();
+  }
+
   void doubleClickOrReturnConvertsTheFile_data() {
     QTest::addColumn<bool>("with_mouse");
     QTest::newRow("double-click") << true;
@@ -310,6 +460,7 @@ class FrmMainTest : public QObject {
     if (with_mouse) {
       DoubleClick(*controls.File1, "FR.TXT");
     } else {
+      QTRY_VERIFY(RowOf(*controls.File1, "FR.TXT").isValid());
       controls.File1->setCurrentIndex(RowOf(*controls.File1, "FR.TXT"));
       QTest::keyClick(controls.File1, Qt::Key_Return);
     }
@@ -339,7 +490,7 @@ class FrmMainTest : public QObject {
     const Controls& controls = window.controls;
 
     ChooseFolder(*controls.Dir1, window.root() / "other");
-    QCOMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
+    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
     DoubleClick(*controls.File1, "FR.TXT");
 
     QCOMPARE(ReadFile(window.root() / "other" / "FR.lgz"), ScrambledBytes(1, {"Autre"}));
@@ -374,6 +525,7 @@ class FrmMainTest : public QObject {
     const OpenWindow window;
     QVERIFY(window.exposed);
     const Controls& controls = window.controls;
+    QTRY_COMPARE(ShownNames(*controls.File1).size(), 3);
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controls.File1);
     QVERIFY(list);
