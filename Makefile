@@ -19,13 +19,15 @@ test: build
 run: build
 	@scripts/run-window.sh build/$(PRESET)
 
-# Figures only: prints throughput, the ratio to cp, peak memory and growth;
-# never part of `make test`, never fails on time.
+# Figures only: prints throughput, the ratio to cp, peak memory and growth,
+# and how the window answers on huge folders; never part of `make test`,
+# never fails on time.
 bench:
 	@scripts/install-deps.sh --bench
 	cmake --preset bench
 	cmake --build --preset bench
 	benchmarks/run.sh build/bench
+	benchmarks/window/run.sh build/bench
 
 clean:
 	rm -rf build
