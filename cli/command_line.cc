@@ -118,6 +118,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       command_line.settings.bias = ParseBias(cursor.TakeValue(name, attached));
     } else if (name == "-o" || name == "--output") {
       command_line.output = cursor.TakeValue(name, attached);
+      if (command_line.output->empty()) throw UsageError("option '" + name + "' needs a file name");
     } else {
       throw UsageError("unknown option '" + name + "'");
     }

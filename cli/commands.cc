@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <exception>
 #include <functional>
 #include <string_view>
 
@@ -30,6 +31,9 @@ int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& e
     } catch (const Error& error) {
       err << error.what() << '\n';
       status = kExitFailure;
+    } catch (const std::exception& error) {
+      err << source << ": " << error.what() << '\n';
+      status = kExitFailure;
     }
   }
   return status;
@@ -39,7 +43,8 @@ void WriteSource(ScrambledFileReader& reader, const std::function<void(std::stri
   std::string text;
   const std::int32_t count = reader.ReadCount();
   AppendCountLine(text, count);
-  for (std::int32_t number = 1; number <= count; ++number) {
+  // 64 bits, so that counting past the largest count cannot overflow.
+  for (std::int64_t number = 1; number <= count; ++number) {
     AppendStringLine(text, reader.ReadRecord(number));
     if (text.size() >= kOutputChunk) {
       write(text);
@@ -69,6 +74,9 @@ int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream&
     return kExitSuccess;
   } catch (const Error& error) {
     err << error.what() << '\n';
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    err << input.string() << ": " << error.what() << '\n';
     return kExitFailure;
   }
 }

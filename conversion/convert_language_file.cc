@@ -12,6 +12,9 @@ namespace {
 constexpr std::size_t kCutFromName = 3;
 constexpr char kTargetExtension[] = "lgz";
 
+static_assert(SourceItemReader::kMaxKeptLength > static_cast<std::size_t>(MaxStringLength(0)),
+              "a string that the reader cuts must be one that no record can hold");
+
 }  // namespace
 
 std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name) {
@@ -28,6 +31,10 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
   ConversionSummary summary;
   summary.source = folder / file_name;
   summary.target = TargetPath(folder, file_name);
+  if (summary.target == summary.source) {
+    throw Error(summary.source, "the name ends in \"" + std::string(kTargetExtension) +
+                                    "\", so its scrambled file would replace the file itself");
+  }
 
   SourceItemReader source(file_system);
   source.Open(summary.source);
@@ -51,9 +58,9 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
                       " strings that its count announces",
                   source.end_line());
     }
-    if (!LengthFits(text->size(), settings.bias)) {
+    if (!LengthFits(source.item_length(), settings.bias)) {
       throw Error(summary.source,
-                  "string " + std::to_string(number) + " has " + std::to_string(text->size()) +
+                  "string " + std::to_string(number) + " has " + std::to_string(source.item_length()) +
                       " characters; at most " + std::to_string(MaxStringLength(settings.bias)) + " fit",
                   source.item_line());
     }

@@ -36,7 +36,7 @@ std::int32_t ScrambledFileReader::ReadCount() {
   return DecodeFixed32(field);
 }
 
-std::string ScrambledFileReader::ReadRecord(int number) {
+std::string ScrambledFileReader::ReadRecord(std::int64_t number) {
   const std::uint64_t record_offset = offset_;
   const std::string where = "record " + std::to_string(number) + " at byte " + std::to_string(record_offset);
   char field[kLengthFieldSize];

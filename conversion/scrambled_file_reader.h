@@ -25,7 +25,7 @@ class ScrambledFileReader {
   std::int32_t ReadCount();
   // Record `number` (1-based, for messages): the string as it was before it
   // was scrambled.
-  std::string ReadRecord(int number);
+  std::string ReadRecord(std::int64_t number);
   void Close();
 
  private:

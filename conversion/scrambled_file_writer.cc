@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "conversion/coding.h"
-#include "conversion/error.h"
 #include "conversion/record_limits.h"
 
 namespace lgz {

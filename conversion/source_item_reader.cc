@@ -16,16 +16,24 @@ constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
-// Line ends inside a quoted item: CR LF, LF and CR each count once. Most
-// strings hold none; find() is memchr, which sees that at memory speed where
-// a loop over the characters would cost as much as all the rest of reading.
-int CountLineEnds(std::string_view text) {
+// Line ends in a piece of a quoted item, which may be cut anywhere: every CR
+// counts, and every LF that does not follow a CR, `before` being the character
+// ahead of the piece. Most strings hold none; find() is memchr, which sees that
+// at memory speed where a loop over the characters would cost as much as all
+// the rest of reading.
+int CountLineEnds(std::string_view text, char before) {
   int count = 0;
-  for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) ++count;
-  for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) {
-    if (i + 1 == text.size() || text[i + 1] != '\n') ++count;
+  for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) ++count;
+  for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
+    if ((i == 0 ? before : text[i - 1]) != '\r') ++count;
   }
   return count;
+}
+
+// How many spaces and tabs end `text`.
+std::size_t TrailingBlanks(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(" \t");
+  return last == std::string_view::npos ? text.size() : text.size() - last - 1;
 }
 
 bool IsWholeNumber(const std::string& text) {
@@ -79,6 +87,7 @@ std::optional<std::string> SourceItemReader::ReadString() { return ReadItem(); }
 void SourceItemReader::Close() { file_.reset(); }
 
 std::optional<std::string> SourceItemReader::ReadItem() {
+  item_length_ = 0;
   if (Available() == 0) {
     // Only a comma at the very end announces one more, empty item; a final
     // line end just ends the last one.
@@ -94,47 +103,60 @@ std::optional<std::string> SourceItemReader::ReadItem() {
   if (Available() != 0 && buffer_->bytes[begin_] == '"') {
     ++begin_;
     ReadQuoted(item);
-    line_ += CountLineEnds(item);
     SkipBlanks();
     if (Available() != 0 && !IsSeparator(buffer_->bytes[begin_])) {
       Fail("there is text after the closing quote of a string; a comma or a new line must follow it", line_);
     }
   } else {
     ReadUnquoted(item);
-    while (!item.empty() && IsBlank(item.back())) item.pop_back();
   }
   SkipSeparator();
   return item;
 }
 
+void SourceItemReader::Keep(std::string& item, std::string_view piece) {
+  item_length_ += piece.size();
+  if (item.size() < kMaxKeptLength) item.append(piece.substr(0, kMaxKeptLength - item.size()));
+}
+
 void SourceItemReader::ReadQuoted(std::string& item) {
+  char before = '"';
   for (;;) {
     if (Available() == 0) {
       Fail("a string starts with a double quote on this line but its closing quote is missing", item_line_);
     }
-    const char* start = buffer_->bytes + begin_;
-    const auto* quote = static_cast<const char*>(std::memchr(start, '"', end_ - begin_));
-    if (quote == nullptr) {
-      item.append(start, end_ - begin_);
+    const std::string_view unread(buffer_->bytes + begin_, end_ - begin_);
+    const std::size_t quote = unread.find('"');
+    const std::string_view piece = unread.substr(0, quote);
+    line_ += CountLineEnds(piece, before);
+    Keep(item, piece);
+    if (!piece.empty()) before = piece.back();
+    if (quote == std::string_view::npos) {
       begin_ = end_;
       continue;
     }
-    item.append(start, quote);
-    begin_ += static_cast<std::size_t>(quote - start) + 1;
+    begin_ += quote + 1;
     if (Available() == 0 || buffer_->bytes[begin_] != '"') return;
-    item.push_back('"');
+    Keep(item, "\"");
+    before = '"';
     ++begin_;
   }
 }
 
 void SourceItemReader::ReadUnquoted(std::string& item) {
+  std::size_t trailing_blanks = 0;
   while (Available() != 0) {
     const char* start = buffer_->bytes + begin_;
     const char* stop = std::find_if(start, static_cast<const char*>(buffer_->bytes + end_), IsSeparator);
-    item.append(start, stop);
-    begin_ += static_cast<std::size_t>(stop - start);
-    if (begin_ != end_) return;
+    const std::string_view piece(start, static_cast<std::size_t>(stop - start));
+    const std::size_t blanks = TrailingBlanks(piece);
+    trailing_blanks = blanks == piece.size() ? trailing_blanks + blanks : blanks;
+    Keep(item, piece);
+    begin_ += piece.size();
+    if (begin_ != end_) break;
   }
+  item_length_ -= trailing_blanks;
+  if (item.size() > item_length_) item.resize(item_length_);
 }
 
 void SourceItemReader::SkipBlanks() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "conversion/file_system.h"
 
@@ -31,10 +32,17 @@ class SourceItemReader {
   // decimal digits. Throws lgz::Error when there is no item or it is no such
   // number.
   std::int32_t ReadCount();
+  // Items longer than this are kept only this long, so that memory stays
+  // bounded whatever the source holds: no string that long fits a record.
+  static constexpr std::size_t kMaxKeptLength = 32767;
+
   // The next item as text, or nothing when the file holds no more items.
+  // An item longer than kMaxKeptLength is cut; item_length() tells its length.
   std::optional<std::string> ReadString();
   void Close();
 
+  // The length of the item last read, whether or not it was cut.
+  std::size_t item_length() const { return item_length_; }
   // The line on which the item last read starts.
   int item_line() const { return item_line_; }
   // The line that holds the end of the file, once ReadString() found no item.
@@ -44,6 +52,8 @@ class SourceItemReader {
   std::optional<std::string> ReadItem();
   void ReadQuoted(std::string& item);
   void ReadUnquoted(std::string& item);
+  // Adds `piece` to the item, as far as it is kept.
+  void Keep(std::string& item, std::string_view piece);
   void SkipBlanks();
   void SkipSeparator();
   // Makes at least `wanted` bytes available unless the file ends first;
@@ -67,6 +77,7 @@ class SourceItemReader {
   bool at_end_of_file_ = false;
   bool after_comma_ = false;
   bool after_line_end_ = false;
+  std::size_t item_length_ = 0;
   int line_ = 1;
   int item_line_ = 1;
   int end_line_ = 1;

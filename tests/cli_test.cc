@@ -137,6 +137,7 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
       {"scramble", "-o", "x", "FR.TXT"},
       {"unscramble"},
       {"unscramble", "a", "b"},
+      {"unscramble", "-o", "", "FR.lgz"},
       {"--key", "256", "scramble", "FR.TXT"},
       {"--key", "-1", "scramble", "FR.TXT"},
       {"--key", "0xZZ", "scramble", "FR.TXT"},

@@ -153,6 +153,12 @@ TEST(ConvertLanguageFileTest, FailuresNameTheFileAndLineAndCostNothing) {
        4,
        "string 4 has " + std::to_string(too_long.size()) + " characters; at most " +
            std::to_string(MaxStringLength(LengthBias)) + " fit"},
+      {"string far too long", "FR.TXT",
+       [](const fs::path& f) { WriteFile(f / "FR.TXT", "1\r\n\"" + std::string(1000000, 'x') + "\"\r\n"); },
+       "FR.TXT", 2,
+       "string 1 has 1000000 characters; at most " + std::to_string(MaxStringLength(LengthBias)) + " fit"},
+      {"source would be its own target", "FR.lgz", nullptr, "FR.lgz", 0,
+       "the name ends in \"lgz\", so its scrambled file would replace the file itself"},
       {"quote never closed", "FR.TXT", [](const fs::path& f) { WriteFile(f / "FR.TXT", "2\r\na\r\n\"b\r\nc\r\n"); },
        "FR.TXT", 3, "a string starts with a double quote on this line but its closing quote is missing"},
       {"text after closing quote", "FR.TXT", [](const fs::path& f) { WriteFile(f / "FR.TXT", "1\r\n\"b\"c\r\n"); },

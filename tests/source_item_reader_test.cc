@@ -75,19 +75,67 @@ TEST(SourceItemReaderTest, ItemRules) {
   }
 }
 
-TEST(SourceItemReaderTest, ItemsLongerThanTheReadBuffer) {
-  // Items and line ends that straddle the reader's buffer boundaries.
-  const std::string long_text(300000, 'x');
-  const std::string quoted(200001, ',');
-  std::string content = long_text + "\r\n\"" + quoted + "\"\r\n";
+TEST(SourceItemReaderTest, ItemsThatStraddleTheReadBuffer) {
+  // Ten pairs of long items fill several buffers, so that items, doubled
+  // quotes and line ends fall on the buffer's boundaries.
+  std::string content;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    const std::string plain(32000 + i, static_cast<char>('a' + i));
+    const std::string quoted = std::string(16000, ',') + "\"\r\n" + std::string(16000 + i, '.');
+    content += plain + "\r\n\"" + std::string(16000, ',') + "\"\"\r\n" + std::string(16000 + i, '.') + "\"\r\n";
+    expected.push_back(plain);
+    expected.push_back(quoted);
+  }
   for (int i = 0; i < 70000; ++i) content += "ab\r\n";
   const std::vector<Item> items = Items(content);
-  ASSERT_EQ(items.size(), 70002u);
-  EXPECT_EQ(items[0].text, long_text);
-  EXPECT_EQ(items[1].text, quoted);
-  EXPECT_EQ(items[1].line, 2);
+  ASSERT_EQ(items.size(), 70020u);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(items[i].text, expected[i]) << i;
+    EXPECT_EQ(items[i].line, static_cast<int>(1 + i / 2 * 3 + i % 2)) << i;
+  }
   EXPECT_EQ(items.back().text, "ab");
-  EXPECT_EQ(items.back().line, 70002);
+  EXPECT_EQ(items.back().line, 70030);
+}
+
+TEST(SourceItemReaderTest, LineEndSplitByTheReadBufferCountsOnce) {
+  // The opening quote is byte 0 and the buffer holds 128 KiB, so the CR is
+  // the last byte of the first read and the LF the first of the next.
+  const std::string text = std::string((1 << 17) - 2, 'a') + "\r\nb";
+  const std::vector<Item> items = Items("\"" + text + "\"\r\nnext");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, text.substr(0, SourceItemReader::kMaxKeptLength));
+  EXPECT_EQ(items[1].line, 3);
+}
+
+TEST(SourceItemReaderTest, LongItemsAreCutButTheirLengthIsKept) {
+  constexpr std::size_t kKept = SourceItemReader::kMaxKeptLength;
+  const struct {
+    const char* what;
+    std::string content;
+    std::size_t length;
+    std::string kept;
+  } cases[] = {
+      {"unquoted", std::string(100000, 'x'), 100000, std::string(kKept, 'x')},
+      {"unquoted, blanks past the cut", std::string(kKept - 1, 'x') + "y" + std::string(5000, ' '), kKept,
+       std::string(kKept - 1, 'x') + "y"},
+      {"unquoted, blanks inside", std::string(kKept, 'x') + "  z ", kKept + 3, std::string(kKept, 'x')},
+      {"quoted, with doubled quotes", "\"" + std::string(kKept - 1, 'q') + "\"\"\"\"tail\"", kKept + 5,
+       std::string(kKept - 1, 'q') + "\""},
+      {"just short enough to keep", std::string(kKept, 'k'), kKept, std::string(kKept, 'k')},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem file_system;
+    file_system.SetFile("FR.TXT", c.content + "\r\nafter");
+    SourceItemReader reader(file_system);
+    reader.Open("FR.TXT");
+    const std::optional<std::string> item = reader.ReadString();
+    ASSERT_TRUE(item) << c.what;
+    EXPECT_EQ(reader.item_length(), c.length) << c.what;
+    EXPECT_EQ(*item, c.kept) << c.what;
+    EXPECT_TRUE(reader.ReadString()) << c.what;
+    EXPECT_EQ(reader.item_length(), 5u) << c.what;
+  }
 }
 
 struct Failure {
