@@ -34,16 +34,14 @@ void FileNameModel::reload() {
   names_.clear();
   endResetModel();
   if (folder_.isEmpty() || pattern_.isEmpty()) return;
-  ReadFolderInBackground(this, folder_, EntryKind::kFiles, pattern_, [this, reading](QStringList names) {
-    if (reading == reading_) show(std::move(names));
+  ReadFolderInBackground(this, folder_, EntryKind::kFiles, pattern_, [this, reading](std::optional<QStringList> names) {
+    if (reading == reading_ && names) show(*std::move(names));
   });
 }
 
 void FileNameModel::show(QStringList names) {
-  if (!names.isEmpty()) {
-    beginInsertRows(QModelIndex(), 0, static_cast<int>(names.size()) - 1);
-    names_ = std::move(names);
-    endInsertRows();
-  }
-  emit listed();
+  if (names.isEmpty()) return;
+  beginInsertRows(QModelIndex(), 0, static_cast<int>(names.size()) - 1);
+  names_ = std::move(names);
+  endInsertRows();
 }

@@ -23,10 +23,6 @@ class FileNameModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
- signals:
-  // The names of the folder now set are all in.
-  void listed();
-
  private:
   void reload();
   void show(QStringList names);

@@ -4,11 +4,21 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <utility>
+
 #include "window/folder_model.h"
 #include "window/folder_path.h"
 
 FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new FolderModel(this)) {
+  // Before setModel, so that this runs ahead of the view's own moving of the
+  // current row.
+  connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderList::noteRemoval);
   setModel(model_);
+  // After setModel, so that the view is done with the removal first.
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+    removing_ = false;
+    if (!survivor_.isNull()) change(std::exchange(survivor_, QString()), true);
+  });
   setHeaderHidden(true);
   // Deep folders scroll sideways instead of losing their names to an ellipsis.
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -26,7 +36,15 @@ FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new FolderMo
 void FolderList::setPath(const QString& path) { change(path, true); }
 
 void FolderList::choose(const QModelIndex& index) {
-  if (index.isValid()) change(model_->filePath(index), false);
+  if (index.isValid() && !removing_) change(model_->filePath(index), false);
+}
+
+void FolderList::noteRemoval(const QModelIndex& parent, int first, int last) {
+  removing_ = true;
+  for (int row = first; row <= last; ++row) {
+    const QString removed = model_->filePath(model_->index(row, 0, parent));
+    if (path_ == removed || path_.startsWith(removed + '/')) survivor_ = model_->filePath(parent);
+  }
 }
 
 void FolderList::change(const QString& path, bool bring_into_view) {

@@ -24,6 +24,9 @@ class FolderList : public QTreeView {
 
  private:
   void choose(const QModelIndex& index);
+  // Rows about to go that hold the current folder, or a folder above it,
+  // leave their parent as the nearest folder that stays.
+  void noteRemoval(const QModelIndex& parent, int first, int last);
   // A folder the user chose is in view already: scrolling then would move
   // another row under a mouse button still held down, and select that one.
   void change(const QString& path, bool bring_into_view);
@@ -37,6 +40,10 @@ class FolderList : public QTreeView {
   FolderModel* model_;
   QString path_;
   bool keep_in_view_ = false;
+  // While rows go, the view moves the current row on its own, to a folder
+  // nobody chose.
+  bool removing_ = false;
+  QString survivor_;
 };
 
 #endif  // LGZ_WINDOW_FOLDER_LIST_H_

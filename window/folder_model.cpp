@@ -1,7 +1,6 @@
 #include "window/folder_model.h"
 
 #include <QFileIconProvider>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +28,7 @@ struct FolderModel::Folder {
   // Read at least once, so its rows are all there is.
   bool listed = false;
   bool reading = false;
+  bool watched = false;
   // Changed on disk while being read: the names on their way may be old.
   bool changed = false;
   // Nonzero for a row put on the way to a folder before its parent was
@@ -150,16 +150,25 @@ FolderModel::Folder* FolderModel::subfolder(Folder* folder, const QString& name)
 
 void FolderModel::read(Folder* folder, const QString& path) {
   folder->reading = true;
-  ReadFolderInBackground(this, path, EntryKind::kFolders, {}, [this, path, began = placed_](const QStringList& names) {
+  // Watched before it is read, so that a change made during the read is not
+  // lost. A folder that cannot be watched is tried again at its next read.
+  if (!folder->watched) folder->watched = watcher_.addPath(path);
+  const auto done = [this, path, began = placed_](const std::optional<QStringList>& names) {
     Folder* target = find(path);
     if (target == nullptr) return;
     // A folder that may not be listed keeps the rows on the way to the
     // folders inside it that the window was sent to.
-    if (!names.isEmpty() || QFileInfo(path).isReadable()) update(target, names, began);
+    if (names) update(target, *names, began);
     target->reading = false;
-    if (!std::exchange(target->listed, true)) watcher_.addPath(path);
+    target->listed = true;
     if (std::exchange(target->changed, false)) read(target, path);
-  });
+  };
+  ReadFolderInBackground(this, path, EntryKind::kFolders, {}, done);
+}
+
+void FolderModel::unwatch(const Folder& folder) {
+  if (folder.watched) watcher_.removePath(filePath(indexOf(&folder)));
+  for (const auto& subfolder : folder.subfolders) unwatch(*subfolder);
 }
 
 void FolderModel::update(Folder* folder, const QStringList& names, quint64 began) {
@@ -184,6 +193,8 @@ void FolderModel::update(Folder* folder, const QStringList& names, quint64 began
     } else if (row < subfolders.size() && gone(row)) {
       std::size_t end = row;
       while (end < subfolders.size() && gone(end)) ++end;
+      // A folder made later under the same name must get a watch of its own.
+      for (std::size_t at = row; at < end; ++at) unwatch(*subfolders[at]);
       beginRemoveRows(folder_index, static_cast<int>(row), static_cast<int>(end) - 1);
       subfolders.erase(subfolders.begin() + static_cast<std::ptrdiff_t>(row),
                        subfolders.begin() + static_cast<std::ptrdiff_t>(end));

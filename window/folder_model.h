@@ -47,6 +47,8 @@ class FolderModel : public QAbstractItemModel {
   // A read names its folder by path: the folder may have gone by the time
   // the names arrive, and they are then dropped.
   void read(Folder* folder, const QString& path);
+  // Takes the watches off `folder` and the folders listed inside it.
+  void unwatch(const Folder& folder);
   // Gives `folder` the subfolders `names`, read from a time when `began`
   // rows had been placed, adding and removing rows one run at a time.
   void update(Folder* folder, const QStringList& names, quint64 began);

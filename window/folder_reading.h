@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <optional>
 
 enum class EntryKind { kFiles, kFolders };
 
@@ -16,8 +17,10 @@ bool ListsBefore(const QString& a, const QString& b);
 
 // The names of the entries of `kind` in `folder` that match `pattern`, letter
 // case ignored (an empty pattern matches all), sorted. Hidden folders are
-// listed, hidden files are not.
-QStringList ReadFolder(const QString& folder, EntryKind kind, const QString& pattern = {});
+// listed, hidden files are not. Nothing when the folder cannot be listed: it
+// is gone, is no folder, or may not be read. Finding that out may wait on the
+// disk as long as the listing itself does.
+std::optional<QStringList> ReadFolder(const QString& folder, EntryKind kind, const QString& pattern = {});
 
 // The threads that read folders. They are apart from Qt's global pool because
 // the raster paint engine fills large areas on that pool and waits for it:
@@ -25,9 +28,9 @@ QStringList ReadFolder(const QString& folder, EntryKind kind, const QString& pat
 QThreadPool& FolderReaders();
 
 // ReadFolder on one of FolderReaders, so that a folder of any size never holds up
-// the window: `done` then gets the names on `receiver`'s thread, and never
-// once `receiver` is gone.
+// the window: `done` then gets what it returns on `receiver`'s thread, and
+// never once `receiver` is gone.
 void ReadFolderInBackground(QObject* receiver, const QString& folder, EntryKind kind, const QString& pattern,
-                            std::function<void(QStringList names)> done);
+                            std::function<void(std::optional<QStringList> names)> done);
 
 #endif  // LGZ_WINDOW_FOLDER_READING_H_

@@ -37,17 +37,20 @@ export DISPLAY=":$(cat "$work/display")"
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Encrypt Language Files$' | head -n 1) || {
   echo "the window did not appear:"; cat "$work/program.log"; exit 1; }
-# The file list fills at once, the folder tree in the background.
-sleep 1
+# Both lists fill in the background, so this may show them still empty.
 import -window root "$work/before.png"
 
 # The first file is DE.TXT: the list is sorted by name, letter case ignored.
-# Its row is the first of the file list, which starts at 186, 76.
+# Its row is the first of the file list, which starts at 186, 76. A
+# double-click on the list before its names are in hits nothing, so it is
+# tried again until the file appears, for up to 60 seconds in all.
 first=$(cd "$work/program" && ls -1 *.TXT *.txt | sort -f | head -n 1)
-xdotool mousemove --window "$window" 210 86 click --repeat 2 --delay 100 1
 target="$work/program/${first%???}lgz"
-for _ in $(seq 100); do [[ -s "$target" ]] && break; sleep 0.1; done
-[[ -s "$target" ]] || { echo "no $target after the double-click"; ls -l "$work/program"; exit 1; }
+for _ in $(seq 60); do
+  xdotool mousemove --window "$window" 210 86 click --repeat 2 --delay 100 1
+  for _ in $(seq 10); do [[ -s "$target" ]] && break 2; sleep 0.1; done
+done
+[[ -s "$target" ]] || { echo "no $target after double-clicking for a minute"; ls -l "$work/program"; exit 1; }
 sleep 0.5
 import -window root "$work/after.png"
 

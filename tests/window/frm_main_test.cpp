@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,7 +22,6 @@
 #include "conversion/error.h"
 #include "tests/support/test_support.h"
 #include "window/file_list.h"
-#include "window/file_name_model.h"
 #include "window/folder_list.h"
 #include "window/folder_model.h"
 #include "window/folder_reading.h"
@@ -355,7 +355,7 @@ class FrmMainTest : public QObject {
     FileList& list = *window.controls.File1;
     MakeManySources(window.root() / "many", 3000);
     QTRY_COMPARE(ShownNames(list).size(), 3);
-    QSignalSpy listings(static_cast<FileNameModel*>(list.model()), &FileNameModel::listed);
+    QSignalSpy listings(list.model(), &QAbstractItemModel::rowsInserted);
 
     list.setPath(Q(window.root() / "many"));
     list.setPath(Q(window.root() / "other"));
@@ -404,6 +404,84 @@ class FrmMainTest : public QObject {
     QCOMPARE(tree.path(), Q(window.root()));
   }
 
+  void removingTheShownFolderGoesToItsNearestSurvivingParent_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("the folder itself") << "other" << "other";
+    QTest::newRow("a folder above it") << "other/deep/deeper" << "other";
+    QTest::newRow("its parent, whose parent stays") << "other/deep/deeper" << "other/deep";
+  }
+
+  // The removal takes the current row away, and the view moves it to a
+  // sibling on its own; that is no folder the user chose.
+  void removingTheShownFolderGoesToItsNearestSurvivingParent() {
+    QFETCH(QString, shown);
+    QFETCH(QString, removed);
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    for (const char* sibling : {"aaa", "other/deep/aaa", "other/deep/zzz", "other/zzz", "zzz"}) {
+      std::filesystem::create_directories(window.root() / sibling);
+    }
+    std::filesystem::create_directories(window.root() / "other" / "deep" / "deeper");
+    const std::filesystem::path shown_path = window.root() / shown.toStdString();
+    controls.Dir1->setPath(Q(shown_path));
+    const QModelIndex shown_parent = FolderIndex(*controls.Dir1, shown_path.parent_path());
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, shown_parent).size(), 3);
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, FolderIndex(*controls.Dir1, window.root())),
+                 QStringList({"aaa", "other", "zzz"}));
+    FinishBackgroundReads();
+    QSignalSpy dir_changes(controls.Dir1, &FolderList::pathChanged);
+
+    const std::filesystem::path removed_path = window.root() / removed.toStdString();
+    std::filesystem::remove_all(removed_path);
+    const QString survivor = Q(removed_path.parent_path());
+    QTRY_COMPARE(controls.Dir1->path(), survivor);
+    QCOMPARE(dir_changes.count(), 1);
+    QCOMPARE(dir_changes.front().front().toString(), survivor);
+    QCOMPARE(controls.Dir1->currentIndex(), FolderIndex(*controls.Dir1, removed_path.parent_path()));
+    QCOMPARE(controls.File1->path(), survivor);
+  }
+
+  // A watch is kept by name but follows the folder it was put on: the row of
+  // a folder renamed away must take its watch along, or a folder made later
+  // under the old name is never watched.
+  void aFolderMadeUnderARemovedOnesNameIsFollowed() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    const std::filesystem::path reused = window.root() / "reused";
+    std::filesystem::create_directory(reused);
+    tree.setPath(Q(reused));
+    FinishBackgroundReads();
+    tree.setPath(Q(window.root()));
+    std::filesystem::rename(reused, window.root() / "renamed");
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root())), QStringList({"other", "renamed"}));
+    std::filesystem::create_directory(reused);
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root())), QStringList({"other", "renamed", "reused"}));
+    FinishBackgroundReads();
+
+    tree.setPath(Q(reused));
+    FinishBackgroundReads();
+    std::filesystem::create_directory(reused / "inside");
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, reused)), QStringList({"inside"}));
+  }
+
+  void aFolderMadeWhileItsParentIsFirstReadShows() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    FinishBackgroundReads();
+    auto& model = *static_cast<FolderModel*>(tree.model());
+    const QModelIndex other = FolderIndex(tree, window.root() / "other");
+    QVERIFY(model.canFetchMore(other));
+    model.fetchMore(other);
+    // Read, but the names are not in yet.
+    QVERIFY(FolderReaders().waitForDone(30000));
+    std::filesystem::create_directory(window.root() / "other" / "made");
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root() / "other")), QStringList({"made"}));
+  }
+
   void aFolderMadeAfterItsParentWasReadCanBeOpened() {
     const ProgramFolder folder;
     frmMain form(Q(folder.root.path()));
@@ -432,6 +510,28 @@ class FrmMainTest : public QObject {
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
     QCOMPARE(tree.path(), Q(locked / "inside"));
     QCOMPARE(SubfolderNames(tree, tree.currentIndex().parent()), QStringList({"inside"}));
+  }
+
+  // The verdict comes from the thread that reads, since asking the disk can
+  // wait as long as reading it.
+  void readFolderTellsAnEmptyFolderFromOneThatCannotBeListed() {
+    const ProgramFolder folder;
+    const std::filesystem::path empty = folder.root.path() / "empty";
+    std::filesystem::create_directory(empty);
+    for (const EntryKind kind : {EntryKind::kFiles, EntryKind::kFolders}) {
+      QCOMPARE(ReadFolder(Q(empty), kind), std::optional<QStringList>(QStringList()));
+      QCOMPARE(ReadFolder(Q(folder.root.path() / "gone"), kind), std::optional<QStringList>());
+      QCOMPARE(ReadFolder(Q(folder.root.path() / "FR.TXT"), kind), std::optional<QStringList>());
+    }
+    QCOMPARE(ReadFolder(Q(folder.root.path()), EntryKind::kFolders),
+             std::optional<QStringList>(QStringList{"empty", "other"}));
+    QCOMPARE(ReadFolder(Q(folder.root.path()), EntryKind::kFiles, "*.txt"),
+             std::optional<QStringList>(QStringList{"es.Txt", "FR.TXT", "fr.txt"}));
+    if (geteuid() == 0) return;
+    std::filesystem::permissions(empty, std::filesystem::perms::owner_exec);
+    const std::optional<QStringList> locked = ReadFolder(Q(empty), EntryKind::kFolders);
+    std::filesystem::permissions(empty, std::filesystem::perms::owner_all);
+    QCOMPARE(locked, std::optional<QStringList>());
   }
 
   void closingTheWindowDuringItsReadsIsSafe() {
