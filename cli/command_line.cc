@@ -62,9 +62,14 @@ class ArgumentCursor {
   const std::string& Take() { return arguments_[next_++]; }
 
   std::string TakeValue(const std::string& option, std::optional<std::string>& attached) {
-    if (attached) return *std::exchange(attached, std::nullopt);
-    if (Done()) throw UsageError("option '" + option + "' needs a value");
-    return Take();
+    std::string value;
+    if (attached) {
+      value = *std::exchange(attached, std::nullopt);
+    } else if (!Done()) {
+      value = Take();
+    }
+    if (value.empty()) throw UsageError("option '" + option + "' needs a value");
+    return value;
   }
 
  private:
@@ -118,7 +123,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       command_line.settings.bias = ParseBias(cursor.TakeValue(name, attached));
     } else if (name == "-o" || name == "--output") {
       command_line.output = cursor.TakeValue(name, attached);
-      if (command_line.output->empty()) throw UsageError("option '" + name + "' needs a file name");
     } else {
       throw UsageError("unknown option '" + name + "'");
     }

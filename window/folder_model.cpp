@@ -168,11 +168,11 @@ void FolderModel::read(Folder* folder, const QString& path) {
 
 void FolderModel::unwatch(const Folder& folder) {
   if (folder.watched) watcher_.removePath(filePath(indexOf(&folder)));
-  for (const auto& subfolder : folder.subfolders) unwatch(*subfolder);
+  for (const auto& child : folder.subfolders) unwatch(*child);
 }
 
 void FolderModel::update(Folder* folder, const QStringList& names, quint64 began) {
-  auto& subfolders = folder->subfolders;
+  auto& rows = folder->subfolders;
   const QModelIndex folder_index = indexOf(folder);
   std::size_t row = 0;
   qsizetype next = 0;
@@ -180,31 +180,31 @@ void FolderModel::update(Folder* folder, const QStringList& names, quint64 began
   // missing from the names, and gone unless its row is newer than the read;
   // the names that go before the next folder are new.
   const auto missing = [&](std::size_t at) {
-    return next == names.size() || ListsBefore(subfolders[at]->name, names[next]);
+    return next == names.size() || ListsBefore(rows[at]->name, names[next]);
   };
-  const auto gone = [&](std::size_t at) { return missing(at) && subfolders[at]->placed <= began; };
-  const auto added = [&](qsizetype at) { return row == subfolders.size() || ListsBefore(names[at], subfolders[row]->name); };
-  while (row < subfolders.size() || next < names.size()) {
-    if (row < subfolders.size() && next < names.size() && subfolders[row]->name == names[next]) {
+  const auto gone = [&](std::size_t at) { return missing(at) && rows[at]->placed <= began; };
+  const auto added = [&](qsizetype at) { return row == rows.size() || ListsBefore(names[at], rows[row]->name); };
+  while (row < rows.size() || next < names.size()) {
+    if (row < rows.size() && next < names.size() && rows[row]->name == names[next]) {
       ++row;
       ++next;
-    } else if (row < subfolders.size() && missing(row) && !gone(row)) {
+    } else if (row < rows.size() && missing(row) && !gone(row)) {
       ++row;
-    } else if (row < subfolders.size() && gone(row)) {
+    } else if (row < rows.size() && gone(row)) {
       std::size_t end = row;
-      while (end < subfolders.size() && gone(end)) ++end;
+      while (end < rows.size() && gone(end)) ++end;
       // A folder made later under the same name must get a watch of its own.
-      for (std::size_t at = row; at < end; ++at) unwatch(*subfolders[at]);
+      // (this-> keeps cppcheck from taking the call for a declaration.)
+      for (std::size_t at = row; at < end; ++at) this->unwatch(*rows[at]);
       beginRemoveRows(folder_index, static_cast<int>(row), static_cast<int>(end) - 1);
-      subfolders.erase(subfolders.begin() + static_cast<std::ptrdiff_t>(row),
-                       subfolders.begin() + static_cast<std::ptrdiff_t>(end));
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row), rows.begin() + static_cast<std::ptrdiff_t>(end));
       endRemoveRows();
     } else {
       std::vector<std::unique_ptr<Folder>> run;
       for (; next < names.size() && added(next); ++next) run.push_back(std::make_unique<Folder>(names[next], folder));
       beginInsertRows(folder_index, static_cast<int>(row), static_cast<int>(row + run.size()) - 1);
-      subfolders.insert(subfolders.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(run.begin()),
-                        std::make_move_iterator(run.end()));
+      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(run.begin()),
+                  std::make_move_iterator(run.end()));
       endInsertRows();
       row += run.size();
     }
