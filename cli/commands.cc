@@ -1,21 +1,14 @@
 #include "cli/commands.h"
 
 #include <exception>
-#include <functional>
 #include <string_view>
 
-#include "conversion/atomic_file.h"
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
-#include "conversion/scrambled_file_reader.h"
-#include "conversion/source_writer.h"
+#include "conversion/unscramble_language_file.h"
 
 namespace lgz::cli {
 namespace {
-
-// Output is passed on in pieces of about this size, so that unscrambling a
-// large file needs little memory.
-constexpr std::size_t kOutputChunk = 1 << 20;
 
 std::string Strings(std::int32_t count) { return std::to_string(count) + (count == 1 ? " string" : " strings"); }
 
@@ -39,36 +32,16 @@ int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& e
   return status;
 }
 
-void WriteSource(ScrambledFileReader& reader, const std::function<void(std::string_view)>& write) {
-  std::string text;
-  const std::int32_t count = reader.ReadCount();
-  AppendCountLine(text, count);
-  // 64 bits, so that counting past the largest count cannot overflow.
-  for (std::int64_t number = 1; number <= count; ++number) {
-    AppendStringLine(text, reader.ReadRecord(number));
-    if (text.size() >= kOutputChunk) {
-      write(text);
-      text.clear();
-    }
-  }
-  write(text);
-}
-
 int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
   const std::filesystem::path input(command_line.files.front());
   try {
-    ScrambledFileReader reader(command_line.settings);
-    reader.Open(input);
     if (command_line.output) {
-      // Written beside its name first, so a damaged input never costs the
-      // user an existing file.
-      AtomicFile file(FileSystem::Default(), *command_line.output);
-      WriteSource(reader, [&file](std::string_view text) { file.Append(text); });
-      file.Commit();
+      UnscrambleLanguageFile(input, std::filesystem::path(*command_line.output), command_line.settings);
     } else {
-      WriteSource(reader, [&out](std::string_view text) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      });
+      UnscrambleLanguageFile(
+          input,
+          [&out](std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); },
+          command_line.settings);
       if (!out.flush()) throw Error("standard output", "cannot write the language source");
     }
     return kExitSuccess;

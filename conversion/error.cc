@@ -2,13 +2,14 @@
 
 #include <cstring>
 
-namespace lgz {
-namespace {
+#include "conversion/printable.h"
 
-std::string Describe(const std::filesystem::path& path, const std::string& message, int line) {
+namespace lgz {
+
+std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line, std::string_view message) {
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
   // a literal joined to a std::string with operator+.
-  std::string text = path.string();
+  std::string text = Printable(path.string(), kMaxPrintablePath);
   if (line > 0) {
     text += ':';
     text += std::to_string(line);
@@ -18,10 +19,8 @@ std::string Describe(const std::filesystem::path& path, const std::string& messa
   return text;
 }
 
-}  // namespace
-
-Error::Error(const std::filesystem::path& path, std::string message, int line)
-    : std::runtime_error(Describe(path, message, line)),
+Error::Error(const std::filesystem::path& path, std::string message, std::int64_t line)
+    : std::runtime_error(DiagnosticText(path, line, message)),
       path_(path),
       message_(std::move(message)),
       line_(line) {}

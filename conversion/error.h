@@ -1,28 +1,36 @@
 #ifndef LGZ_CONVERSION_ERROR_H_
 #define LGZ_CONVERSION_ERROR_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lgz {
 
+// The one form of every report about a file: "PATH:LINE: message", or
+// "PATH: message" when `line` is 0. The path is made safe to print; the
+// message is the caller's, whose parts taken from a file's content must
+// already be (see Printable).
+std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line, std::string_view message);
+
 // A failed conversion. It names the file concerned and, for a fault in a
-// language source's content, the 1-based line on which the fault lies, so that
-// the caller can report it in the usual "PATH:LINE: message" form.
+// language source's content, the 1-based line on which the fault lies;
+// what() is DiagnosticText() of the three.
 class Error : public std::runtime_error {
  public:
-  Error(const std::filesystem::path& path, std::string message, int line = 0);
+  Error(const std::filesystem::path& path, std::string message, std::int64_t line = 0);
 
   const std::filesystem::path& path() const noexcept { return path_; }
   // 0 when no line applies (a fault of the file system, not of the content).
-  int line() const noexcept { return line_; }
+  std::int64_t line() const noexcept { return line_; }
   const std::string& message() const noexcept { return message_; }
 
  private:
   std::filesystem::path path_;
   std::string message_;
-  int line_;
+  std::int64_t line_;
 };
 
 // An Error for a failed operating-system call, with the system's own words

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "conversion/error.h"
+#include "conversion/printable.h"
 
 namespace lgz {
 namespace {
@@ -21,8 +22,8 @@ bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 // ahead of the piece. Most strings hold none; find() is memchr, which sees that
 // at memory speed where a loop over the characters would cost as much as all
 // the rest of reading.
-int CountLineEnds(std::string_view text, char before) {
-  int count = 0;
+std::int64_t CountLineEnds(std::string_view text, char before) {
+  std::int64_t count = 0;
   for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) ++count;
   for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
     if ((i == 0 ? before : text[i - 1]) != '\r') ++count;
@@ -43,11 +44,11 @@ bool IsWholeNumber(const std::string& text) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// An item as a message shows it: quoted, and cut short when long.
+// An item as a message shows it: quoted, safe to print, and cut short when
+// long.
 std::string Shown(const std::string& item) {
   constexpr std::size_t kMaxShown = 40;
-  if (item.size() <= kMaxShown) return "\"" + item + "\"";
-  return "\"" + item.substr(0, kMaxShown) + "...\"";
+  return "\"" + Printable(item, kMaxShown) + "\"";
 }
 
 }  // namespace
@@ -190,6 +191,6 @@ std::size_t SourceItemReader::Available(std::size_t wanted) {
   return end_ - begin_;
 }
 
-void SourceItemReader::Fail(const std::string& message, int line) const { throw Error(path_, message, line); }
+void SourceItemReader::Fail(const std::string& message, std::int64_t line) const { throw Error(path_, message, line); }
 
 }  // namespace lgz

@@ -44,9 +44,9 @@ class SourceItemReader {
   // The length of the item last read, whether or not it was cut.
   std::size_t item_length() const { return item_length_; }
   // The line on which the item last read starts.
-  int item_line() const { return item_line_; }
+  std::int64_t item_line() const { return item_line_; }
   // The line that holds the end of the file, once ReadString() found no item.
-  int end_line() const { return end_line_; }
+  std::int64_t end_line() const { return end_line_; }
 
  private:
   std::optional<std::string> ReadItem();
@@ -59,7 +59,7 @@ class SourceItemReader {
   // Makes at least `wanted` bytes available unless the file ends first;
   // returns how many are.
   std::size_t Available(std::size_t wanted = 1);
-  [[noreturn]] void Fail(const std::string& message, int line) const;
+  [[noreturn]] void Fail(const std::string& message, std::int64_t line) const;
 
   FileSystem& file_system_;
   std::filesystem::path path_;
@@ -78,9 +78,9 @@ class SourceItemReader {
   bool after_comma_ = false;
   bool after_line_end_ = false;
   std::size_t item_length_ = 0;
-  int line_ = 1;
-  int item_line_ = 1;
-  int end_line_ = 1;
+  std::int64_t line_ = 1;
+  std::int64_t item_line_ = 1;
+  std::int64_t end_line_ = 1;
 };
 
 }  // namespace lgz

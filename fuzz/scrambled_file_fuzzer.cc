@@ -1,4 +1,4 @@
-// Scrambled language file bytes through ScrambledFileReader, as
+// Scrambled language file bytes through UnscrambleLanguageFile, as
 // `lgz unscramble` reads them. A damaged file must give an error that names
 // it, never a read past the end; a file that reads back must, once written
 // as a language source and scrambled again, give back exactly the bytes that
@@ -13,8 +13,8 @@
 #include "conversion/error.h"
 #include "conversion/memory_file_system.h"
 #include "conversion/record_limits.h"
-#include "conversion/scrambled_file_reader.h"
-#include "conversion/source_writer.h"
+#include "conversion/source_item_reader.h"
+#include "conversion/unscramble_language_file.h"
 #include "fuzz/fuzz_target.h"
 
 namespace {
@@ -69,29 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file_system.SetFile(kScrambled, bytes);
 
   const Walk walk = WalkRecords(bytes);
-  std::int32_t count = 0;
-  std::vector<std::string> strings;
-  lgz::ScrambledFileReader reader({}, file_system);
-  reader.Open(kScrambled);
+  std::string source;
+  std::int64_t count = 0;
   try {
-    count = reader.ReadCount();
-    for (std::int32_t number = 1; number <= count; ++number) strings.push_back(reader.ReadRecord(number));
+    count = lgz::UnscrambleLanguageFile(
+        kScrambled, [&source](std::string_view text) { source.append(text); }, {}, file_system);
   } catch (const lgz::Error& error) {
     LGZ_FUZZ_CHECK(!walk.complete);
     LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kScrambled));
     LGZ_FUZZ_CHECK(error.line() == 0);
     return 0;
   }
-  reader.Close();
-  LGZ_FUZZ_CHECK(walk.complete && walk.count == count && walk.strings == strings);
-
-  std::string source;
-  lgz::AppendCountLine(source, count);
-  for (const std::string& text : strings) lgz::AppendStringLine(source, text);
+  LGZ_FUZZ_CHECK(walk.complete && static_cast<std::size_t>(count) == walk.strings.size());
   file_system.SetFile(kSource, source);
 
-  bool fits = lgz::CountFits(count);
-  for (const std::string& text : strings) fits = fits && lgz::LengthFits(text.size(), lgz::LengthBias);
+  // The source reads back to exactly the strings of the file.
+  lgz::SourceItemReader reader(file_system);
+  reader.Open(kSource);
+  LGZ_FUZZ_CHECK(reader.ReadCount() == walk.count);
+  for (const std::string& text : walk.strings) LGZ_FUZZ_CHECK(reader.ReadString() == text);
+  LGZ_FUZZ_CHECK(!reader.ReadString());
+  reader.Close();
+
+  bool fits = lgz::CountFits(walk.count);
+  for (const std::string& text : walk.strings) fits = fits && lgz::LengthFits(text.size(), lgz::LengthBias);
   try {
     lgz::ConvertLanguageFile(kFolder, kSourceName, {}, file_system);
     LGZ_FUZZ_CHECK(fits);

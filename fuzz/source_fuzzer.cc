@@ -16,7 +16,7 @@
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_reader.h"
 #include "conversion/source_item_reader.h"
-#include "conversion/source_writer.h"
+#include "conversion/unscramble_language_file.h"
 #include "fuzz/fuzz_target.h"
 
 namespace {
@@ -112,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The source as `lgz unscramble` writes it reads back to the same strings.
     std::string rewritten;
-    lgz::AppendCountLine(rewritten, reading.count);
-    for (const std::string& text : reading.strings) lgz::AppendStringLine(rewritten, text);
+    lgz::UnscrambleLanguageFile(
+        kTarget, [&rewritten](std::string_view text) { rewritten.append(text); }, {}, file_system);
     file_system.SetFile(kSource, rewritten);
     const Reading again = Read(file_system, Lines(rewritten));
     LGZ_FUZZ_CHECK(!again.error && again.count == reading.count && again.strings == reading.strings);

@@ -127,7 +127,7 @@ TEST(ConvertLanguageFileTest, FailuresNameTheFileAndLineAndCostNothing) {
     std::string name;
     std::function<void(const fs::path&)> prepare;  // in the folder, beside the existing FR.lgz
     std::string error_file;                         // relative to the folder
-    int line;
+    std::int64_t line;
     std::string message;
   } cases[] = {
       {"name too short", "FR", nullptr, "FR", 0,

@@ -20,6 +20,7 @@
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_reader.h"
 #include "conversion/source_writer.h"
+#include "conversion/unscramble_language_file.h"
 #include "tests/support/test_support.h"
 
 namespace lgz::testing {
@@ -149,10 +150,9 @@ class CaseGenerator {
   std::mt19937 random_;
 };
 
-std::string SourceAsUnscrambleWritesIt(const Case& generated) {
+std::string Unscrambled(const std::filesystem::path& file, ScrambleSettings settings, FileSystem& file_system) {
   std::string source;
-  AppendCountLine(source, generated.count);
-  for (const std::string& text : generated.strings) AppendStringLine(source, text);
+  UnscrambleLanguageFile(file, [&source](std::string_view text) { source.append(text); }, settings, file_system);
   return source;
 }
 
@@ -179,7 +179,7 @@ TEST(RoundTripProperty, GeneratedSourcesScrambleReadBackAndRewriteToTheSameBytes
     }
     reader.Close();
 
-    file_system.SetFile("program/GEN.TXT", SourceAsUnscrambleWritesIt(generated));
+    file_system.SetFile("program/GEN.TXT", Unscrambled("program/GEN.lgz", generated.settings, file_system));
     ConvertLanguageFile("program", "GEN.TXT", generated.settings, file_system);
     EXPECT_EQ(file_system.File("program/GEN.lgz"), scrambled);
   }
@@ -219,7 +219,7 @@ TEST(RoundTripProperty, UnscrambleThenScrambleThroughTheProgramGivesTheSameBytes
     ASSERT_EQ(Lgz(with_settings({"scramble", (folder / "GEN.TXT").string()})), 0);
     ASSERT_EQ(Lgz(with_settings({"unscramble", (folder / "GEN.lgz").string(), "-o", (folder / "BACK.TXT").string()})),
               0);
-    ASSERT_EQ(ReadFile(folder / "BACK.TXT"), SourceAsUnscrambleWritesIt(generated));
+    ASSERT_EQ(ReadFile(folder / "BACK.TXT"), Unscrambled(folder / "GEN.lgz", generated.settings, FileSystem::Default()));
     ASSERT_EQ(Lgz(with_settings({"scramble", (folder / "BACK.TXT").string()})), 0);
     EXPECT_EQ(ReadFile(folder / "BACK.lgz"), ReadFile(folder / "GEN.lgz"));
   }

@@ -13,7 +13,7 @@ namespace {
 
 struct Item {
   std::string text;
-  int line;
+  std::int64_t line;
 };
 
 // Every item of `content`, read as strings, with the line each starts on.
@@ -140,7 +140,7 @@ TEST(SourceItemReaderTest, LongItemsAreCutButTheirLengthIsKept) {
 
 struct Failure {
   std::string message;
-  int line;
+  std::int64_t line;
 };
 
 Failure ErrorOf(const std::string& content) {
@@ -157,7 +157,7 @@ TEST(SourceItemReaderTest, MalformedItemsNameTheirLine) {
   const struct {
     std::string content;
     std::string message;
-    int line;
+    std::int64_t line;
   } cases[] = {
       {"1\r\n\"abc", "a string starts with a double quote on this line but its closing quote is missing", 2},
       {"1\r\n\"a\r\nb\r\n", "a string starts with a double quote on this line but its closing quote is missing", 2},

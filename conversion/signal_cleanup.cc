@@ -1,0 +1,128 @@
+#include "conversion/signal_cleanup.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace lgz {
+namespace {
+
+// The signal handler may run on any thread, at any moment, and may only use
+// async-signal-safe calls: so the names live in fixed slots that are never
+// freed, and each slot has a sequence number that changes whenever its name
+// may be changing. The handler removes a name only when the number was even
+// (armed) both before and after it copied the name, so that it never acts on
+// half of one name and half of another.
+constexpr std::size_t kMaxName = 4096;
+constexpr int kSlotsPerChunk = 64;
+constexpr int kChunks = 256;
+
+struct Slot {
+  std::atomic<bool> taken{false};
+  std::atomic<unsigned> sequence{1};  // odd: no name to remove
+  char name[kMaxName];
+};
+
+struct Chunk {
+  std::array<Slot, kSlotsPerChunk> slots;
+};
+
+std::array<std::atomic<Chunk*>, kChunks> chunks{};
+std::mutex growing;
+
+constexpr std::array<int, 4> kCleanedUpSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+Slot& SlotAt(int index) {
+  return chunks[static_cast<std::size_t>(index / kSlotsPerChunk)].load()->slots[static_cast<std::size_t>(index % kSlotsPerChunk)];
+}
+
+Chunk* ChunkAt(int chunk) {
+  Chunk* existing = chunks[static_cast<std::size_t>(chunk)].load(std::memory_order_acquire);
+  if (existing != nullptr) return existing;
+  const std::lock_guard lock(growing);
+  existing = chunks[static_cast<std::size_t>(chunk)].load(std::memory_order_acquire);
+  if (existing == nullptr) {
+    // Never freed: the handler may be reading it at any time.
+    existing = new Chunk;  // NOLINT(cppcoreguidelines-owning-memory)
+    chunks[static_cast<std::size_t>(chunk)].store(existing, std::memory_order_release);
+  }
+  return existing;
+}
+
+int ClaimSlot() {
+  for (int chunk = 0; chunk < kChunks; ++chunk) {
+    Chunk* slots = ChunkAt(chunk);
+    for (int index = 0; index < kSlotsPerChunk; ++index) {
+      bool expected = false;
+      if (slots->slots[static_cast<std::size_t>(index)].taken.compare_exchange_strong(expected, true)) {
+        return chunk * kSlotsPerChunk + index;
+      }
+    }
+  }
+  return -1;
+}
+
+void RemoveRegisteredNames() {
+  char name[kMaxName];
+  for (const std::atomic<Chunk*>& entry : chunks) {
+    const Chunk* chunk = entry.load(std::memory_order_acquire);
+    if (chunk == nullptr) return;
+    for (const Slot& slot : chunk->slots) {
+      const unsigned before = slot.sequence.load(std::memory_order_acquire);
+      if (before % 2 != 0) continue;
+      std::memcpy(name, slot.name, sizeof name);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (slot.sequence.load(std::memory_order_relaxed) == before) ::unlink(name);
+    }
+  }
+}
+
+void OnEndingSignal(int signal_number) {
+  const int saved_errno = errno;
+  RemoveRegisteredNames();
+  errno = saved_errno;
+  // The handler was installed to run once; the signal, raised again, now
+  // ends the program the usual way once the handler returns.
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+void InstallSignalCleanup() {
+  for (const int signal_number : kCleanedUpSignals) {
+    struct sigaction current {};
+    ::sigaction(signal_number, nullptr, &current);
+    // A signal that the program was started to ignore (nohup, a shell's
+    // background job) stays ignored.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+  }
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+TemporaryNameRegistration::TemporaryNameRegistration(const std::filesystem::path& path) noexcept : slot_(-1) {
+  const std::string& name = path.native();
+  if (name.size() >= kMaxName) return;
+  slot_ = ClaimSlot();
+  if (slot_ < 0) return;
+  Slot& slot = SlotAt(slot_);
+  std::memcpy(slot.name, name.c_str(), name.size() + 1);
+  slot.sequence.fetch_add(1, std::memory_order_release);
+}
+
+TemporaryNameRegistration::~TemporaryNameRegistration() {
+  if (slot_ < 0) return;
+  Slot& slot = SlotAt(slot_);
+  slot.sequence.fetch_add(1, std::memory_order_release);
+  slot.taken.store(false, std::memory_order_release);
+}
+
+}  // namespace lgz

@@ -1,0 +1,47 @@
+#include "conversion/unscramble_language_file.h"
+
+#include <string>
+
+#include "conversion/atomic_file.h"
+#include "conversion/scrambled_file_reader.h"
+#include "conversion/source_writer.h"
+
+namespace lgz {
+namespace {
+
+// The text is passed on in pieces of about this size.
+constexpr std::size_t kOutputChunk = 1 << 20;
+
+}  // namespace
+
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
+                                    ScrambleSettings settings, FileSystem& file_system) {
+  ScrambledFileReader reader(settings, file_system);
+  reader.Open(input);
+  std::string text;
+  const std::int32_t count = reader.ReadCount();
+  AppendCountLine(text, count);
+  // 64 bits, so that counting past the largest count cannot overflow.
+  std::int64_t number = 1;
+  for (; number <= count; ++number) {
+    AppendStringLine(text, reader.ReadRecord(number));
+    if (text.size() >= kOutputChunk) {
+      sink(text);
+      text.clear();
+    }
+  }
+  sink(text);
+  reader.Close();
+  return number - 1;
+}
+
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
+                                    ScrambleSettings settings, FileSystem& file_system) {
+  AtomicFile file(file_system, output);
+  const std::int64_t strings =
+      UnscrambleLanguageFile(input, [&file](std::string_view text) { file.Append(text); }, settings, file_system);
+  file.Commit();
+  return strings;
+}
+
+}  // namespace lgz

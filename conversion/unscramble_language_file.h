@@ -1,0 +1,34 @@
+#ifndef LGZ_CONVERSION_UNSCRAMBLE_LANGUAGE_FILE_H_
+#define LGZ_CONVERSION_UNSCRAMBLE_LANGUAGE_FILE_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "conversion/file_system.h"
+#include "conversion/settings.h"
+
+namespace lgz {
+
+// Receives the text of a language source piece by piece, in order.
+using TextSink = std::function<void(std::string_view text)>;
+
+// Turns the scrambled language file `input` back into a language source: the
+// count on the first line, then every string quoted with inner quotes
+// doubled, CR LF line ends. Scrambling that source gives back `input`'s
+// bytes. The text reaches `sink` in pieces of about a mebibyte, so memory
+// stays small whatever the size of the file. Returns the number of strings.
+// Throws lgz::Error naming `input` when it is damaged; `sink` may by then
+// have received the text of the strings before the damage.
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
+                                    ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
+
+// As above, into the file `output`, which is replaced only by the complete
+// text: a damaged input leaves an existing `output` as it was.
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
+                                    ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_UNSCRAMBLE_LANGUAGE_FILE_H_
