@@ -10,6 +10,12 @@
 namespace lgz::cli {
 namespace {
 
+void ReportWarnings(const std::vector<Warning>& warnings, std::ostream& err) {
+  for (const Warning& warning : warnings) {
+    err << DiagnosticText(warning.path, warning.line, "warning: " + warning.message) << '\n';
+  }
+}
+
 std::string Strings(std::int32_t count) { return std::to_string(count) + (count == 1 ? " string" : " strings"); }
 
 int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
@@ -21,6 +27,7 @@ int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& e
           ConvertLanguageFile(path.parent_path(), path.filename().string(), command_line.settings);
       out << summary.source.string() << " -> " << summary.target.string() << ": " << Strings(summary.strings)
           << '\n';
+      ReportWarnings(summary.warnings, err);
     } catch (const Error& error) {
       err << error.what() << '\n';
       status = kExitFailure;
@@ -36,7 +43,9 @@ int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream&
   const std::filesystem::path input(command_line.files.front());
   try {
     if (command_line.output) {
-      UnscrambleLanguageFile(input, std::filesystem::path(*command_line.output), command_line.settings);
+      ReportWarnings(
+          UnscrambleLanguageFile(input, std::filesystem::path(*command_line.output), command_line.settings).warnings,
+          err);
     } else {
       UnscrambleLanguageFile(
           input,

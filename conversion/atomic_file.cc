@@ -34,7 +34,8 @@ AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& tar
     std::string prefix = ".";
     prefix += final_.filename().string().substr(0, kMaxNameInTemporary);
     prefix += '.';
-    temporary_ = file_system_.CreateTemporaryFile(final_.parent_path(), prefix, permissions);
+    folder_ = final_.parent_path();
+    temporary_ = file_system_.CreateTemporaryFile(folder_, prefix, permissions);
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }
@@ -52,23 +53,40 @@ void AtomicFile::Append(std::string_view data) {
   }
 }
 
-void AtomicFile::Commit() {
+std::optional<std::string> AtomicFile::Commit() {
+  Flush();
+  Publish();
+  try {
+    return SyncFolderAfterPublish(file_system_, folder_);
+  } catch (const Error& error) {
+    // Too late to keep the old content: say that the new one is there.
+    throw Error(target_, "the new file is in place, but it may not survive a crash: " + error.message());
+  }
+}
+
+void AtomicFile::Flush() {
   try {
     temporary_.file->Sync();
     // Closed before the rename so that a failed close, which can be the
     // first report of a failed write, never replaces the target.
     temporary_.file->Close();
+  } catch (const Error& error) {
+    RethrowForTarget(error, target_);
+  }
+}
+
+void AtomicFile::Publish() {
+  try {
     file_system_.Rename(temporary_.path, final_);
     committed_ = true;
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }
-  try {
-    file_system_.SyncFolder(final_.parent_path());
-  } catch (const Error& error) {
-    // Too late to keep the old content: say that the new one is there.
-    throw Error(target_, "the new file is in place, but it may not survive a crash: " + error.message());
-  }
+}
+
+std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder) {
+  file_system.SyncFolder(folder);
+  return std::nullopt;
 }
 
 void AtomicFile::Discard() noexcept {

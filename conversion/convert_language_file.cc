@@ -69,7 +69,9 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
   }
 
   source.Close();
-  target.Close();
+  if (std::optional<std::string> warning = target.Close()) {
+    summary.warnings.push_back({summary.target, 0, std::move(*warning)});
+  }
   return summary;
 }
 

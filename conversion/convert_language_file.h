@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "conversion/error.h"
 #include "conversion/file_system.h"
 #include "conversion/settings.h"
 
@@ -15,6 +17,7 @@ struct ConversionSummary {
   std::filesystem::path source;
   std::filesystem::path target;
   std::int32_t strings = 0;  // records written
+  std::vector<Warning> warnings;
 };
 
 // The scrambled language file for `file_name`: the name less its last three

@@ -33,6 +33,14 @@ class Error : public std::runtime_error {
   std::int64_t line_;
 };
 
+// Something to tell the user although the work succeeded; shown as
+// DiagnosticText(path, line, "warning: " + message).
+struct Warning {
+  std::filesystem::path path;
+  std::int64_t line = 0;  // 0 when no line applies
+  std::string message;
+};
+
 // An Error for a failed operating-system call, with the system's own words
 // for errno after `what_failed`, e.g. "cannot create the file: Permission denied".
 Error SystemError(const std::filesystem::path& path, const std::string& what_failed, int error_number);

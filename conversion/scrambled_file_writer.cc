@@ -36,10 +36,11 @@ void ScrambledFileWriter::WriteRecord(std::string_view converted) {
   buffer_.append(converted);
 }
 
-void ScrambledFileWriter::Close() {
+std::optional<std::string> ScrambledFileWriter::Close() {
   Flush();
-  file_->Commit();
+  std::optional<std::string> warning = file_->Commit();
   file_.reset();
+  return warning;
 }
 
 void ScrambledFileWriter::Flush() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,9 @@ class ScrambledFileWriter {
   // `converted` has already been through Convert. Its length must satisfy
   // LengthFits(); the caller reports a longer string with its own context.
   void WriteRecord(std::string_view converted);
-  void Close();
+  // Returns a warning when the file is in place but not surely durable
+  // (AtomicFile::Commit).
+  std::optional<std::string> Close();
 
  private:
   void Flush();

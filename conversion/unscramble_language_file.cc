@@ -35,13 +35,14 @@ std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const Te
   return number - 1;
 }
 
-std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
-                                    ScrambleSettings settings, FileSystem& file_system) {
+UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
+                                         ScrambleSettings settings, FileSystem& file_system) {
   AtomicFile file(file_system, output);
-  const std::int64_t strings =
+  UnscrambleSummary summary;
+  summary.strings =
       UnscrambleLanguageFile(input, [&file](std::string_view text) { file.Append(text); }, settings, file_system);
-  file.Commit();
-  return strings;
+  if (std::optional<std::string> warning = file.Commit()) summary.warnings.push_back({output, 0, std::move(*warning)});
+  return summary;
 }
 
 }  // namespace lgz

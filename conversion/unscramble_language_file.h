@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "conversion/error.h"
 #include "conversion/file_system.h"
 #include "conversion/settings.h"
 
@@ -24,9 +26,14 @@ using TextSink = std::function<void(std::string_view text)>;
 std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
                                     ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
 
+struct UnscrambleSummary {
+  std::int64_t strings = 0;
+  std::vector<Warning> warnings;
+};
+
 // As above, into the file `output`, which is replaced only by the complete
 // text: a damaged input leaves an existing `output` as it was.
-std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
+UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
                                     ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
 
 }  // namespace lgz
