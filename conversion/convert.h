@@ -2,6 +2,7 @@
 #define LGZ_CONVERSION_CONVERT_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace lgz {
 // exclusive-or. The result has the same length, and Convert is its own
 // inverse: applied twice with the same key it gives back `text`.
 std::string Convert(std::string_view text, std::uint8_t key = ScrambleKey);
+
+// The same, into `result`, which must be exactly as long as `text` (else
+// std::length_error): for a caller that puts the converted text straight
+// where it goes, such as a writer's buffer, without a string in between.
+void Convert(std::string_view text, std::span<char> result, std::uint8_t key = ScrambleKey);
 
 }  // namespace lgz
 

@@ -27,8 +27,9 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
   return folder / (file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
 }
 
-ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
-                                      ScrambleSettings settings, FileSystem& file_system) {
+ConversionSummary WriteLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
+                                    ScrambleSettings settings, FileSystem& file_system, SourceItemReader& source,
+                                    ScrambledFileWriter& target) {
   ConversionSummary summary;
   summary.source = folder / file_name;
   summary.target = TargetPath(folder, file_name);
@@ -37,23 +38,16 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
                                     "\", so its scrambled file would replace the file itself");
   }
 
-  SourceItemReader source(file_system);
   source.Open(summary.source);
   RefuseToReplaceInput(file_system, summary.source, source.identity(), summary.target, "its scrambled file");
-  ScrambledFileWriter target(settings, file_system);
   target.Open(summary.target);
 
   const std::int32_t count = source.ReadCount();
-  if (!CountFits(count)) {
-    throw Error(summary.source,
-                "the count " + std::to_string(count) + " is out of range; it must be from " +
-                    std::to_string(kMinCount) + " to " + std::to_string(kMaxCount),
-                source.item_line());
-  }
+  if (!CountFits(count)) throw Error(summary.source, CountOutOfRange(std::to_string(count)), source.item_line());
   target.WriteCount(count);
 
   for (std::int32_t number = 1; number <= count; ++number) {
-    const std::optional<std::string> text = source.ReadString();
+    const std::optional<std::string_view> text = source.ReadString();
     if (!text) {
       throw Error(summary.source,
                   "the file ends after " + std::to_string(number - 1) + " of the " + std::to_string(count) +
@@ -66,11 +60,20 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
                       " characters; at most " + std::to_string(MaxStringLength(settings.bias)) + " fit",
                   source.item_line());
     }
-    target.WriteRecord(Convert(*text, settings.key));
+    // Convert puts the scrambled characters straight into the record.
+    target.WriteRecord(text->size(), [&](std::span<char> record) { Convert(*text, record, settings.key); });
     ++summary.strings;
   }
 
   source.Close();
+  return summary;
+}
+
+ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
+                                      ScrambleSettings settings, FileSystem& file_system) {
+  SourceItemReader source(file_system);
+  ScrambledFileWriter target(settings, file_system);
+  ConversionSummary summary = WriteLanguageFile(folder, file_name, settings, file_system, source, target);
   if (std::optional<std::string> warning = target.Close()) {
     summary.warnings.push_back({summary.target, 0, std::move(*warning)});
   }

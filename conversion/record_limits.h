@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 
 // What the 16-bit fields of a scrambled language file can hold.
 namespace lgz {
@@ -23,6 +25,17 @@ constexpr std::int32_t MaxStringLength(std::int16_t bias) {
 }
 
 constexpr bool CountFits(std::int32_t count) { return count >= kMinCount && count <= kMaxCount; }
+
+// "from -32768 to 32766": the counts that a file can hold, as every message
+// about a count names them.
+inline std::string CountRange() {
+  return "from " + std::to_string(kMinCount) + " to " + std::to_string(kMaxCount);
+}
+
+// The message for a whole number, as the source writes it, that is no count.
+inline std::string CountOutOfRange(std::string_view count) {
+  return "the count " + std::string(count) + " is out of range; it must be " + CountRange();
+}
 
 constexpr bool LengthFits(std::size_t length, std::int16_t bias) {
   return length <= static_cast<std::size_t>(MaxStringLength(bias));

@@ -1,5 +1,6 @@
 #include "conversion/scrambled_file_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "conversion/coding.h"
@@ -8,9 +9,8 @@
 namespace lgz {
 namespace {
 
-// Records are gathered into writes of this size: few system calls, and a
-// small, fixed amount of memory whatever the size of the file.
-constexpr std::size_t kWriteBufferSize = 1 << 20;
+constexpr std::size_t kCountFieldSize = 4;
+constexpr std::size_t kLengthFieldSize = 2;
 
 }  // namespace
 
@@ -21,31 +21,43 @@ ScrambledFileWriter::~ScrambledFileWriter() = default;
 
 void ScrambledFileWriter::Open(const std::filesystem::path& path) {
   file_ = std::make_unique<AtomicFile>(file_system_, path);
-  buffer_.clear();
-  buffer_.reserve(kWriteBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<WriteBuffer>();
+  used_ = 0;
 }
 
-void ScrambledFileWriter::WriteCount(std::int32_t count) { AppendFixed32(buffer_, count); }
+void ScrambledFileWriter::WriteCount(std::int32_t count) {
+  if (used_ + kCountFieldSize > sizeof buffer_->bytes) Flush();
+  EncodeFixed32(buffer_->bytes + used_, count);
+  used_ += kCountFieldSize;
+}
 
 void ScrambledFileWriter::WriteRecord(std::string_view converted) {
-  if (!LengthFits(converted.size(), settings_.bias)) {
-    throw std::length_error("a record longer than its length field can hold");
-  }
-  AppendFixed16(buffer_, static_cast<std::int16_t>(static_cast<std::int32_t>(converted.size()) + settings_.bias));
-  if (buffer_.size() + converted.size() > kWriteBufferSize) Flush();
-  buffer_.append(converted);
+  WriteRecord(converted.size(), [converted](std::span<char> record) {
+    std::copy(converted.begin(), converted.end(), record.begin());
+  });
 }
 
-std::optional<std::string> ScrambledFileWriter::Close() {
+std::span<char> ScrambledFileWriter::RecordSpace(std::size_t length) {
+  if (!LengthFits(length, settings_.bias)) throw std::length_error("a record longer than its length field can hold");
+  // A record that fits its length field is far smaller than the buffer.
+  if (used_ + kLengthFieldSize + length > sizeof buffer_->bytes) Flush();
+  EncodeFixed16(buffer_->bytes + used_,
+                static_cast<std::int16_t>(static_cast<std::int32_t>(length) + settings_.bias));
+  const std::span<char> record(buffer_->bytes + used_ + kLengthFieldSize, length);
+  used_ += kLengthFieldSize + length;
+  return record;
+}
+
+std::optional<std::string> ScrambledFileWriter::Close() { return Finish()->Commit(); }
+
+std::unique_ptr<AtomicFile> ScrambledFileWriter::Finish() {
   Flush();
-  std::optional<std::string> warning = file_->Commit();
-  file_.reset();
-  return warning;
+  return std::move(file_);
 }
 
 void ScrambledFileWriter::Flush() {
-  file_->Append(buffer_);
-  buffer_.clear();
+  file_->Append(std::string_view(buffer_->bytes, used_));
+  used_ = 0;
 }
 
 }  // namespace lgz

@@ -1,12 +1,15 @@
 #include "conversion/source_item_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "conversion/error.h"
 #include "conversion/printable.h"
+#include "conversion/record_limits.h"
 
 namespace lgz {
 namespace {
@@ -17,17 +20,34 @@ constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
-// Line ends in a piece of a quoted item, which may be cut anywhere: every CR
-// counts, and every LF that does not follow a CR, `before` being the character
-// ahead of the piece. Most strings hold none; find() is memchr, which sees that
-// at memory speed where a loop over the characters would cost as much as all
-// the rest of reading.
+// The high bit of each byte of `word` that equals `byte`, and no other bit.
+std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t zero_where_equal = word ^ (std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(byte));
+  return ~(((zero_where_equal & kLow7) + kLow7) | zero_where_equal | kLow7);
+}
+
+std::uint64_t Load(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+bool IsLineEnd(char before, char c) { return c == '\r' || (c == '\n' && before != '\r'); }
+
+// Line ends in `text`: every CR, and every LF that does not follow a CR,
+// `before` being the byte ahead of `text`. Eight bytes at a time, since a
+// message about the end of a large file needs all of them counted.
 std::int64_t CountLineEnds(std::string_view text, char before) {
-  std::int64_t count = 0;
-  for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) ++count;
-  for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
-    if ((i == 0 ? before : text[i - 1]) != '\r') ++count;
+  if (text.empty()) return 0;
+  std::int64_t count = IsLineEnd(before, text[0]) ? 1 : 0;
+  std::size_t i = 1;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    const std::uint64_t here = Load(text.data() + i);
+    const std::uint64_t carriage_returns_before = BytesEqual(Load(text.data() + i - 1), '\r');
+    count += std::popcount(BytesEqual(here, '\r')) + std::popcount(BytesEqual(here, '\n') & ~carriage_returns_before);
   }
+  for (; i < text.size(); ++i) count += IsLineEnd(text[i - 1], text[i]) ? 1 : 0;
   return count;
 }
 
@@ -37,18 +57,25 @@ std::size_t TrailingBlanks(std::string_view text) {
   return last == std::string_view::npos ? text.size() : text.size() - last - 1;
 }
 
-bool IsWholeNumber(const std::string& text) {
+bool IsWholeNumber(std::string_view text) {
   const std::size_t digits = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
-  return text.size() > digits &&
-         std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  return text.size() > digits && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // An item as a message shows it: quoted, safe to print, and cut short when
 // long.
-std::string Shown(const std::string& item) {
+std::string Shown(std::string_view item) {
   constexpr std::size_t kMaxShown = 40;
-  return "\"" + Printable(item, kMaxShown) + "\"";
+  // Appended, not joined with operator+, for GCC 12's false -Wrestrict at -O3.
+  std::string shown = "\"";
+  shown += Printable(item, kMaxShown);
+  shown += '"';
+  return shown;
+}
+
+std::string CountExpected() {
+  return "the first item must be the number of strings, a whole number " + CountRange() + ", but ";
 }
 
 }  // namespace
@@ -59,9 +86,14 @@ void SourceItemReader::Open(const std::filesystem::path& path) {
   path_ = path;
   file_ = file_system_.OpenForReading(path);
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<ReadBuffer>();
+  buffer_start_ = 0;
   begin_ = end_ = 0;
   at_end_of_file_ = after_comma_ = after_line_end_ = false;
-  line_ = item_line_ = end_line_ = 1;
+  in_buffer_ = {};
+  spilled_ = false;
+  item_length_ = 0;
+  item_offset_ = 0;
+  counting_lines_ = false;
   if (Available(kByteOrderMarkSize) >= kByteOrderMarkSize &&
       std::memcmp(buffer_->bytes + begin_, kByteOrderMark, kByteOrderMarkSize) == 0) {
     begin_ += kByteOrderMarkSize;
@@ -69,95 +101,124 @@ void SourceItemReader::Open(const std::filesystem::path& path) {
 }
 
 std::int32_t SourceItemReader::ReadCount() {
-  const std::optional<std::string> item = ReadItem();
-  if (!item) Fail("the file is empty; it must start with the number of strings that follow", end_line_);
+  const std::optional<std::string_view> item = ReadItem(kMaxCountLength);
+  if (!item) Fail("the file is empty; it must start with the number of strings that follow", end_line());
+  if (item_length_ > kMaxCountLength) {
+    Fail(CountExpected() + "it is longer than " + std::to_string(kMaxCountLength) + " characters: " + Shown(*item),
+         item_line());
+  }
   std::string_view digits = *item;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   std::int32_t count = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
-  if (!IsWholeNumber(*item) || error != std::errc() || end != digits.data() + digits.size()) {
-    Fail("the first item must be the number of strings, but " + Shown(*item) +
-             " is not a whole number from -2147483648 to 2147483647",
-         item_line_);
+  if (!IsWholeNumber(*item)) Fail(CountExpected() + Shown(*item) + " is not one", item_line());
+  if (error != std::errc() || end != digits.data() + digits.size()) {
+    Fail(CountOutOfRange(*item), item_line());
   }
   return count;
 }
 
-std::optional<std::string> SourceItemReader::ReadString() { return ReadItem(); }
+std::optional<std::string_view> SourceItemReader::ReadString() {
+  return ReadItem(std::numeric_limits<std::size_t>::max());
+}
 
 void SourceItemReader::Close() { file_.reset(); }
 
-std::optional<std::string> SourceItemReader::ReadItem() {
+std::optional<std::string_view> SourceItemReader::ReadItem(std::size_t limit) {
   item_length_ = 0;
+  in_buffer_ = {};
+  copied_.clear();
+  spilled_ = false;
   if (Available() == 0) {
     // Only a comma at the very end announces one more, empty item; a final
     // line end just ends the last one.
-    end_line_ = after_line_end_ ? line_ - 1 : line_;
+    item_offset_ = Offset();
     if (!after_comma_) return std::nullopt;
     after_comma_ = false;
-    item_line_ = line_;
-    return std::string();
+    return std::string_view();
   }
   SkipBlanks();
-  item_line_ = line_;
-  std::string item;
+  item_offset_ = Offset();
   if (Available() != 0 && buffer_->bytes[begin_] == '"') {
     ++begin_;
-    ReadQuoted(item);
+    ReadQuoted(limit);
     SkipBlanks();
-    if (Available() != 0 && !IsSeparator(buffer_->bytes[begin_])) {
-      Fail("there is text after the closing quote of a string; a comma or a new line must follow it", line_);
+    if (item_length_ <= limit && Available() != 0 && !IsSeparator(buffer_->bytes[begin_])) {
+      Fail("there is text after the closing quote of a string; a comma or a new line must follow it",
+           LineAt(Offset()));
     }
   } else {
-    ReadUnquoted(item);
+    ReadUnquoted(limit);
   }
-  SkipSeparator();
-  return item;
+  if (item_length_ <= limit) SkipSeparator();
+  return Kept();
 }
 
-void SourceItemReader::Keep(std::string& item, std::string_view piece) {
+std::string_view SourceItemReader::Kept() const {
+  const std::string_view kept = spilled_ ? std::string_view(copied_) : in_buffer_;
+  return kept.substr(0, std::min(item_length_, kMaxKeptLength));
+}
+
+void SourceItemReader::Keep(std::string_view piece) {
+  if (piece.empty()) return;
   item_length_ += piece.size();
-  if (item.size() < kMaxKeptLength) item.append(piece.substr(0, kMaxKeptLength - item.size()));
+  if (!spilled_ && (in_buffer_.empty() || in_buffer_.data() + in_buffer_.size() == piece.data())) {
+    in_buffer_ = std::string_view(in_buffer_.empty() ? piece.data() : in_buffer_.data(), in_buffer_.size() + piece.size());
+    return;
+  }
+  Spill();
+  if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
 }
 
-void SourceItemReader::ReadQuoted(std::string& item) {
-  char before = '"';
-  for (;;) {
+void SourceItemReader::Spill() {
+  if (spilled_ || in_buffer_.empty()) return;
+  copied_.assign(in_buffer_.substr(0, kMaxKeptLength));
+  in_buffer_ = {};
+  spilled_ = true;
+}
+
+void SourceItemReader::ReadQuoted(std::size_t limit) {
+  while (item_length_ <= limit) {
     if (Available() == 0) {
-      Fail("a string starts with a double quote on this line but its closing quote is missing", item_line_);
+      Fail("a string starts with a double quote on this line but its closing quote is missing", item_line());
     }
-    const std::string_view unread(buffer_->bytes + begin_, end_ - begin_);
-    const std::size_t quote = unread.find('"');
-    const std::string_view piece = unread.substr(0, quote);
-    line_ += CountLineEnds(piece, before);
-    Keep(item, piece);
-    if (!piece.empty()) before = piece.back();
-    if (quote == std::string_view::npos) {
+    const char* start = buffer_->bytes + begin_;
+    const std::size_t unread = end_ - begin_;
+    const auto* quote = static_cast<const char*>(std::memchr(start, '"', unread));
+    if (quote == nullptr) {
+      Keep(std::string_view(start, unread));
       begin_ = end_;
       continue;
     }
-    begin_ += quote + 1;
+    const auto before_quote = static_cast<std::size_t>(quote - start);
+    if (before_quote + 1 < unread && quote[1] == '"') {
+      // A doubled quote is kept as its first half.
+      Keep(std::string_view(start, before_quote + 1));
+      begin_ += before_quote + 2;
+      continue;
+    }
+    Keep(std::string_view(start, before_quote));
+    begin_ += before_quote + 1;
+    // Only the buffer's last byte leaves the question open.
     if (Available() == 0 || buffer_->bytes[begin_] != '"') return;
-    Keep(item, "\"");
-    before = '"';
+    Keep(std::string_view(buffer_->bytes + begin_, 1));
     ++begin_;
   }
 }
 
-void SourceItemReader::ReadUnquoted(std::string& item) {
+void SourceItemReader::ReadUnquoted(std::size_t limit) {
   std::size_t trailing_blanks = 0;
-  while (Available() != 0) {
+  while (item_length_ <= limit && Available() != 0) {
     const char* start = buffer_->bytes + begin_;
     const char* stop = std::find_if(start, static_cast<const char*>(buffer_->bytes + end_), IsSeparator);
     const std::string_view piece(start, static_cast<std::size_t>(stop - start));
     const std::size_t blanks = TrailingBlanks(piece);
     trailing_blanks = blanks == piece.size() ? trailing_blanks + blanks : blanks;
-    Keep(item, piece);
+    Keep(piece);
     begin_ += piece.size();
     if (begin_ != end_) break;
   }
   item_length_ -= trailing_blanks;
-  if (item.size() > item_length_) item.resize(item_length_);
 }
 
 void SourceItemReader::SkipBlanks() {
@@ -173,15 +234,17 @@ void SourceItemReader::SkipSeparator() {
     return;
   }
   after_line_end_ = true;
-  ++line_;
   if (separator == '\r' && Available() != 0 && buffer_->bytes[begin_] == '\n') ++begin_;
 }
 
 std::size_t SourceItemReader::Available(std::size_t wanted) {
   while (end_ - begin_ < wanted && !at_end_of_file_) {
+    Spill();
+    if (counting_lines_ && counted_offset_ >= buffer_start_) CountLinesInBuffer(Offset());
     if (begin_ != 0) {
       std::memmove(buffer_->bytes, buffer_->bytes + begin_, end_ - begin_);
       end_ -= begin_;
+      buffer_start_ += begin_;
       begin_ = 0;
     }
     const std::size_t got = file_->Read(buffer_->bytes + end_, sizeof buffer_->bytes - end_);
@@ -191,6 +254,53 @@ std::size_t SourceItemReader::Available(std::size_t wanted) {
   return end_ - begin_;
 }
 
-void SourceItemReader::Fail(const std::string& message, std::int64_t line) const { throw Error(path_, message, line); }
+std::int64_t SourceItemReader::LineAt(std::uint64_t offset) {
+  const bool in_buffer = counting_lines_ && counted_offset_ >= buffer_start_ && counted_offset_ <= offset &&
+                         offset <= buffer_start_ + end_;
+  if (in_buffer) {
+    CountLinesInBuffer(offset);
+  } else {
+    CountLinesFromTheStart(offset);
+  }
+  // An unknown line stays unknown: it is looked for again when asked.
+  counting_lines_ = counted_line_ != 0;
+  return counted_line_;
+}
+
+void SourceItemReader::CountLinesInBuffer(std::uint64_t offset) {
+  const auto from = static_cast<std::size_t>(counted_offset_ - buffer_start_);
+  const auto to = static_cast<std::size_t>(offset - buffer_start_);
+  if (from >= to) return;
+  counted_line_ += CountLineEnds(std::string_view(buffer_->bytes + from, to - from), counted_before_);
+  counted_before_ = buffer_->bytes[to - 1];
+  counted_offset_ = offset;
+}
+
+void SourceItemReader::CountLinesFromTheStart(std::uint64_t offset) {
+  counted_offset_ = 0;
+  counted_line_ = 1;
+  counted_before_ = '\0';
+  try {
+    const std::unique_ptr<SequentialFile> file = file_system_.OpenForReading(path_);
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    while (counted_offset_ < offset) {
+      const std::size_t got =
+          file->Read(block.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, offset - counted_offset_)));
+      if (got == 0) break;
+      counted_line_ += CountLineEnds(std::string_view(block.get(), got), counted_before_);
+      counted_before_ = block[got - 1];
+      counted_offset_ += got;
+    }
+  } catch (const Error&) {
+    // The line is then unknown, and so is every later one.
+    counted_line_ = 0;
+  }
+  if (counted_offset_ != offset) counted_line_ = 0;
+}
+
+void SourceItemReader::Fail(const std::string& message, std::int64_t line) const {
+  throw Error(path_, message, line);
+}
 
 }  // namespace lgz

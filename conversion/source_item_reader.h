@@ -23,6 +23,7 @@ namespace lgz {
 // it. Any other item runs to the next separator, without its trailing spaces
 // and tabs. Spaces and tabs before an item are skipped, an empty line is an
 // empty item, and a UTF-8 byte order mark at the start of the file is skipped.
+// Each byte is looked at once, for what could end the item it is in.
 class SourceItemReader {
  public:
   explicit SourceItemReader(FileSystem& file_system = FileSystem::Default());
@@ -30,15 +31,21 @@ class SourceItemReader {
   void Open(const std::filesystem::path& path);
   // The next item as a signed 32-bit whole number: an optional sign, then
   // decimal digits. Throws lgz::Error when there is no item or it is no such
-  // number.
+  // number; an item longer than kMaxCountLength is refused without reading
+  // the rest of it.
   std::int32_t ReadCount();
   // Items longer than this are kept only this long, so that memory stays
   // bounded whatever the source holds: no string that long fits a record.
   static constexpr std::size_t kMaxKeptLength = 32767;
+  // Longer than any whole number is written, even with a sign and leading
+  // zeros.
+  static constexpr std::size_t kMaxCountLength = 20;
 
   // The next item as text, or nothing when the file holds no more items.
   // An item longer than kMaxKeptLength is cut; item_length() tells its length.
-  std::optional<std::string> ReadString();
+  // The text stays valid until the next call of this reader: it is most often
+  // a part of the read buffer itself, not a copy.
+  std::optional<std::string_view> ReadString();
   void Close();
 
   // Which file is open.
@@ -46,22 +53,38 @@ class SourceItemReader {
 
   // The length of the item last read, whether or not it was cut.
   std::size_t item_length() const { return item_length_; }
-  // The line on which the item last read starts.
-  std::int64_t item_line() const { return item_line_; }
+  // The line on which the item last read starts. Lines are counted only once
+  // asked for, as when a message must name one: the file is then read again
+  // up to the item (0 when that fails), and from then on the reader counts
+  // the lines of what it reads.
+  std::int64_t item_line() { return LineAt(item_offset_); }
   // The line that holds the end of the file, once ReadString() found no item.
-  std::int64_t end_line() const { return end_line_; }
+  std::int64_t end_line() { return LineAt(Offset()) - (after_line_end_ ? 1 : 0); }
 
  private:
-  std::optional<std::string> ReadItem();
-  void ReadQuoted(std::string& item);
-  void ReadUnquoted(std::string& item);
-  // Adds `piece` to the item, as far as it is kept.
-  void Keep(std::string& item, std::string_view piece);
+  std::optional<std::string_view> ReadItem(std::size_t limit);
+  void ReadQuoted(std::size_t limit);
+  void ReadUnquoted(std::size_t limit);
+  // Adds `piece` to the item, as far as it is kept. A piece that follows the
+  // one before it in the buffer only widens it; anything else is copied.
+  void Keep(std::string_view piece);
+  // Copies the part of the item that still lies in the buffer, before the
+  // buffer is refilled.
+  void Spill();
+  std::string_view Kept() const;
   void SkipBlanks();
   void SkipSeparator();
   // Makes at least `wanted` bytes available unless the file ends first;
   // returns how many are.
   std::size_t Available(std::size_t wanted = 1);
+  // Where the next unread byte lies in the file.
+  std::uint64_t Offset() const { return buffer_start_ + begin_; }
+  // 1 plus the line ends in the first `offset` bytes of the file.
+  std::int64_t LineAt(std::uint64_t offset);
+  // Counts the lines from the last one counted up to `offset`, which must lie
+  // in the buffer as the count does.
+  void CountLinesInBuffer(std::uint64_t offset);
+  void CountLinesFromTheStart(std::uint64_t offset);
   [[noreturn]] void Fail(const std::string& message, std::int64_t line) const;
 
   FileSystem& file_system_;
@@ -75,15 +98,24 @@ class SourceItemReader {
     char bytes[std::size_t{1} << 17];
   };
   std::unique_ptr<ReadBuffer> buffer_;
-  std::size_t begin_ = 0;  // unread bytes are [begin_, end_)
+  std::uint64_t buffer_start_ = 0;  // the file's offset of the buffer's first byte
+  std::size_t begin_ = 0;           // unread bytes are [begin_, end_)
   std::size_t end_ = 0;
   bool at_end_of_file_ = false;
   bool after_comma_ = false;
   bool after_line_end_ = false;
+  // The item being read: a piece of the buffer while it is one, else a copy.
+  std::string_view in_buffer_;
+  std::string copied_;
+  bool spilled_ = false;
   std::size_t item_length_ = 0;
-  std::int64_t line_ = 1;
-  std::int64_t item_line_ = 1;
-  std::int64_t end_line_ = 1;
+  std::uint64_t item_offset_ = 0;
+  // Lines, once counted: `counted_line_` is the line at `counted_offset_`,
+  // whose byte before is `counted_before_`.
+  bool counting_lines_ = false;
+  std::uint64_t counted_offset_ = 0;
+  std::int64_t counted_line_ = 1;
+  char counted_before_ = '\0';
 };
 
 }  // namespace lgz

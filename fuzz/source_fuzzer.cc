@@ -52,16 +52,16 @@ Reading Read(lgz::FileSystem& file_system, int lines) {
     reading.count = reader.ReadCount();
     LGZ_FUZZ_CHECK(reader.item_line() >= 1 && reader.item_line() <= lines);
     if (!lgz::CountFits(reading.count)) return reading;
-    int previous_line = reader.item_line();
+    std::int64_t previous_line = reader.item_line();
     for (std::int32_t number = 1; number <= reading.count; ++number) {
-      std::optional<std::string> text = reader.ReadString();
+      const std::optional<std::string_view> text = reader.ReadString();
       if (!text) {
         LGZ_FUZZ_CHECK(reader.end_line() >= previous_line && reader.end_line() <= lines);
         break;
       }
       LGZ_FUZZ_CHECK(reader.item_line() >= previous_line && reader.item_line() <= lines);
       previous_line = reader.item_line();
-      reading.strings.push_back(std::move(*text));
+      reading.strings.emplace_back(*text);
     }
   } catch (const lgz::Error& error) {
     LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kSource));

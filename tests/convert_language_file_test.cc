@@ -138,7 +138,7 @@ TEST(ConvertLanguageFileTest, FailuresNameTheFileAndLineAndCostNothing) {
       {"empty source", "FR.TXT", [](const fs::path& f) { WriteFile(f / "FR.TXT", ""); }, "FR.TXT", 1,
        "the file is empty; it must start with the number of strings that follow"},
       {"count not a number", "FR.TXT", [](const fs::path& f) { WriteFile(f / "FR.TXT", "five\r\na\r\n"); }, "FR.TXT",
-       1, "the first item must be the number of strings, but \"five\" is not a whole number from -2147483648 to 2147483647"},
+       1, "the first item must be the number of strings, a whole number from -32768 to 32766, but \"five\" is not one"},
       {"count too large", "FR.TXT", [](const fs::path& f) { WriteFile(f / "FR.TXT", "32767\r\na\r\n"); }, "FR.TXT",
        1, "the count 32767 is out of range; it must be from -32768 to 32766"},
       {"count too small", "FR.TXT", [](const fs::path& f) { WriteFile(f / "FR.TXT", "-32769\r\n"); }, "FR.TXT", 1,

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/error.h"
@@ -23,7 +28,7 @@ std::vector<Item> Items(const std::string& content) {
   SourceItemReader reader(file_system);
   reader.Open("FR.TXT");
   std::vector<Item> items;
-  while (const auto text = reader.ReadString()) items.push_back({*text, reader.item_line()});
+  while (const auto text = reader.ReadString()) items.push_back({std::string(*text), reader.item_line()});
   reader.Close();
   return items;
 }
@@ -62,11 +67,14 @@ TEST(SourceItemReaderTest, ItemRules) {
       {"line ends inside quotes are kept as they stand and counted",
        "\"a\r\nb\nc\rd\"\r\ne",
        {{"a\r\nb\nc\rd", 1}, {"e", 5}}},
+      {"two line ends in a row inside quotes are two lines", "\"a\r\n\r\nb\",c\nd", {{"a\r\n\r\nb", 1}, {"c", 3}, {"d", 4}}},
+      {"LF LF inside quotes, then the next item's line", "\"\n\n\"\nx", {{"\n\n", 1}, {"x", 4}}},
       {"quote inside an unquoted item is ordinary", "ab\"c\"d,e", {{"ab\"c\"d", 1}, {"e", 1}}},
       {"byte order mark at the start is skipped", "\xEF\xBB\xBF" "5\r\nx", {{"5", 1}, {"x", 2}}},
       {"byte order mark elsewhere is content", "a\n\xEF\xBB\xBF", {{"a", 1}, {"\xEF\xBB\xBF", 2}}},
       {"NUL and high bytes are ordinary", std::string("a\0b\xE9\xFF,\x80", 7), {{std::string("a\0b\xE9\xFF", 5), 1}, {"\x80", 1}}},
       {"empty file has no item", "", {}},
+      {"a file that is only the byte order mark has no item", "\xEF\xBB\xBF", {}},
       {"a lone line end is one empty item", "\r\n", {{"", 1}}},
       {"a lone comma is two empty items", ",", {{"", 1}, {"", 1}}},
   };
@@ -108,6 +116,33 @@ TEST(SourceItemReaderTest, LineEndSplitByTheReadBufferCountsOnce) {
   EXPECT_EQ(items[1].line, 3);
 }
 
+TEST(SourceItemReaderTest, TrailingBlanksThatStraddleTheReadBuffer) {
+  // The quoted item fills most of the first 128 KiB read; the blanks after
+  // "xy" run on into the second.
+  const std::string filler = "\"" + std::string(130000, 'a') + "\"\r\n";
+  const std::string blanks(2000, ' ');
+  const struct {
+    const char* what;
+    std::string after_blanks;
+    std::string item;
+  } cases[] = {
+      {"cut at a line end", "\r\nz", "xy"},
+      {"cut at a comma", ",z", "xy"},
+      {"cut at the end of the file", "", "xy"},
+      {"kept before more text", "w\r\nz", "xy" + blanks + "w"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Item> items = Items(filler + "xy" + blanks + c.after_blanks);
+    ASSERT_GE(items.size(), 2u) << c.what;
+    EXPECT_EQ(items[1].text, c.item) << c.what;
+    EXPECT_EQ(items[1].line, 2) << c.what;
+    if (!c.after_blanks.empty()) {
+      ASSERT_EQ(items.size(), 3u) << c.what;
+      EXPECT_EQ(items[2].text, "z") << c.what;
+    }
+  }
+}
+
 TEST(SourceItemReaderTest, LongItemsAreCutButTheirLengthIsKept) {
   constexpr std::size_t kKept = SourceItemReader::kMaxKeptLength;
   const struct {
@@ -129,7 +164,7 @@ TEST(SourceItemReaderTest, LongItemsAreCutButTheirLengthIsKept) {
     file_system.SetFile("FR.TXT", c.content + "\r\nafter");
     SourceItemReader reader(file_system);
     reader.Open("FR.TXT");
-    const std::optional<std::string> item = reader.ReadString();
+    const std::optional<std::string_view> item = reader.ReadString();
     ASSERT_TRUE(item) << c.what;
     EXPECT_EQ(reader.item_length(), c.length) << c.what;
     EXPECT_EQ(*item, c.kept) << c.what;
@@ -163,6 +198,8 @@ TEST(SourceItemReaderTest, MalformedItemsNameTheirLine) {
       {"1\r\n\"a\r\nb\r\n", "a string starts with a double quote on this line but its closing quote is missing", 2},
       {"2\r\n\"abc\" x\r\n", "there is text after the closing quote of a string; a comma or a new line must follow it", 2},
       {"2\r\n\"a\nb\"x", "there is text after the closing quote of a string; a comma or a new line must follow it", 3},
+      {"1\r\n\"", "a string starts with a double quote on this line but its closing quote is missing", 2},
+      {"1\r\n\"\"\"", "a string starts with a double quote on this line but its closing quote is missing", 2},
   };
   for (const auto& c : cases) {
     const Failure failure = ErrorOf(c.content);
@@ -193,33 +230,141 @@ TEST(SourceItemReaderTest, CountIsASigned32BitWholeNumber) {
   for (const auto& c : cases) EXPECT_EQ(CountOf(c.content), c.count) << c.content;
 }
 
-TEST(SourceItemReaderTest, CountThatIsNoWholeNumberIsAnError) {
-  for (const std::string content : {"abc", "5x", "1.5", "0x10", "+-5", "- 5", "+", "-", "2147483648",
-                                    "-2147483649", "99999999999999999999", "\r\n5", ",5", "\"5\"x"}) {
-    try {
-      CountOf(content);
-      ADD_FAILURE() << "no error for " << content;
-    } catch (const Error& error) {
-      EXPECT_EQ(error.line(), 1) << content;
-      if (content != "\"5\"x") {
-        EXPECT_NE(error.message().find("is not a whole number"), std::string::npos) << error.what();
-      }
-    }
-  }
+std::string CountError(const std::string& content) {
   try {
-    CountOf("");
-    ADD_FAILURE() << "no error for an empty file";
+    CountOf(content);
   } catch (const Error& error) {
-    EXPECT_STREQ(error.what(), "FR.TXT:1: the file is empty; it must start with the number of strings that follow");
+    return error.what();
   }
+  return "no error";
 }
 
-TEST(SourceItemReaderTest, LongCountItemIsShownShortened) {
-  try {
-    CountOf(std::string(1000, 'x'));
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_LT(error.message().size(), 200u);
+TEST(SourceItemReaderTest, CountThatIsNoWholeNumberIsAnError) {
+  const std::string expected = "FR.TXT:1: the first item must be the number of strings, a whole number from -32768 to 32766, but ";
+  for (const std::string content : {"abc", "5x", "1.5", "0x10", "+-5", "- 5", "+", "-", "\r\n5", ",5"}) {
+    const std::string item = content.substr(0, content.find_first_of("\r\n,"));
+    EXPECT_EQ(CountError(content), expected + "\"" + item + "\" is not one") << content;
+  }
+  EXPECT_EQ(CountError("\"5\"x"),
+            "FR.TXT:1: there is text after the closing quote of a string; a comma or a new line must follow it");
+  // Whole numbers beyond 32 bits get the job's message for a count out of
+  // range, with the same range.
+  for (const std::string content : {"2147483648", "-2147483649", "99999999999999999999"}) {
+    EXPECT_EQ(CountError(content), "FR.TXT:1: the count " + content + " is out of range; it must be from -32768 to 32766")
+        << content;
+  }
+  EXPECT_EQ(CountError(""), "FR.TXT:1: the file is empty; it must start with the number of strings that follow");
+  EXPECT_EQ(CountError("\xEF\xBB\xBF"), "FR.TXT:1: the file is empty; it must start with the number of strings that follow");
+}
+
+TEST(SourceItemReaderTest, LongCountItemIsRefusedShownShortened) {
+  const std::string message =
+      "FR.TXT:1: the first item must be the number of strings, a whole number from -32768 to 32766, but it is longer "
+      "than 20 characters: ";
+  EXPECT_EQ(CountError(std::string(1000, 'x')), message + "\"" + std::string(40, 'x') + "...\"");
+  EXPECT_EQ(CountError(std::string(21, '0') + "5"), message + "\"" + std::string(21, '0') + "5\"");
+  EXPECT_EQ(CountError("\"" + std::string(30, '1') + "\""), message + "\"" + std::string(30, '1') + "\"");
+  EXPECT_EQ(CountOf(std::string(19, '0') + "5"), 5);
+}
+
+// A source made of pieces, each repeated many times, produced as it is read:
+// sources of any size without a file that size.
+class GeneratedSource final : public SequentialFile {
+ public:
+  struct Piece {
+    std::string text;
+    std::uint64_t times;
+  };
+  explicit GeneratedSource(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    std::size_t got = 0;
+    while (got < size && piece_ < pieces_.size()) {
+      const Piece& piece = pieces_[piece_];
+      const std::uint64_t left = piece.text.size() * piece.times - at_;
+      const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(left, size - got));
+      if (piece.text.size() == 1) {
+        std::fill_n(buffer + got, take, piece.text[0]);
+      } else {
+        for (std::size_t i = 0; i < take; ++i) buffer[got + i] = piece.text[(at_ + i) % piece.text.size()];
+      }
+      got += take;
+      at_ += take;
+      if (at_ == piece.text.size() * piece.times) {
+        ++piece_;
+        at_ = 0;
+      }
+    }
+    reads_ += got > 0 ? 1 : 0;
+    return got;
+  }
+  FileIdentity Identity() const override { return {}; }
+  int reads() const { return reads_; }
+
+ private:
+  std::vector<Piece> pieces_;
+  std::size_t piece_ = 0;
+  std::uint64_t at_ = 0;
+  int reads_ = 0;
+};
+
+// Every file it opens is a new GeneratedSource of the same pieces.
+class GeneratingFileSystem final : public FileSystem {
+ public:
+  explicit GeneratingFileSystem(std::vector<GeneratedSource::Piece> pieces) : pieces_(std::move(pieces)) {}
+
+  std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& /*path*/) override {
+    auto file = std::make_unique<GeneratedSource>(pieces_);
+    last_opened_ = file.get();
+    return file;
+  }
+  std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view /*name_hint*/) override {
+    throw Error(folder, "nothing is written here");
+  }
+  FileStatus Status(const std::filesystem::path& /*path*/) override { return {}; }
+  std::filesystem::path ResolveLinks(const std::filesystem::path& path) override { return path; }
+  FolderSync SyncFolder(const std::filesystem::path& /*folder*/) override { return FolderSync::kSynced; }
+
+  const GeneratedSource& last_opened() const { return *last_opened_; }
+
+ private:
+  std::vector<GeneratedSource::Piece> pieces_;
+  GeneratedSource* last_opened_ = nullptr;
+};
+
+TEST(SourceItemReaderTest, CountItemThatNeverEndsIsRefusedAfterOneRead) {
+  GeneratingFileSystem file_system({{"1", std::numeric_limits<std::uint64_t>::max()}});
+  SourceItemReader reader(file_system);
+  reader.Open("FR.TXT");
+  const GeneratedSource& source = file_system.last_opened();
+  EXPECT_THROW(reader.ReadCount(), Error);
+  EXPECT_EQ(source.reads(), 1);
+}
+
+TEST(SourceItemReaderTest, LineNumbersBeyond32Bits) {
+  // A quoted string holding 2^31 + 5 line ends, then one whose closing quote
+  // is missing: 2 GiB read, and its lines counted once the message needs one
+  // or, when lines were asked for before, as it is read.
+  constexpr std::uint64_t kLineEnds = (std::uint64_t{1} << 31) + 5;
+  for (const bool count_line_asked : {false, true}) {
+    GeneratingFileSystem file_system({{"2\n\"", 1}, {"\n", kLineEnds}, {"\"\r\n\"abc", 1}});
+    SourceItemReader reader(file_system);
+    reader.Open("FR.TXT");
+    EXPECT_EQ(reader.ReadCount(), 2);
+    if (count_line_asked) {
+      EXPECT_EQ(reader.item_line(), 1);
+    }
+    const std::optional<std::string_view> first = reader.ReadString();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(reader.item_length(), kLineEnds);
+    EXPECT_EQ(*first, std::string(SourceItemReader::kMaxKeptLength, '\n'));
+    try {
+      reader.ReadString();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.line(), static_cast<std::int64_t>(kLineEnds) + 3) << count_line_asked;
+      EXPECT_EQ(error.message(), "a string starts with a double quote on this line but its closing quote is missing");
+    }
   }
 }
 
