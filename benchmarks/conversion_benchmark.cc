@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,22 +29,21 @@ class DiscardingFileSystem final : public FileSystem {
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
     return memory_.OpenForReading(path);
   }
-  TemporaryFile CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
-                                    std::optional<std::filesystem::perms> /*permissions*/) override {
-    return TemporaryFile{folder / prefix, std::make_unique<DiscardingFile>()};
+  std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& /*folder*/,
+                                         std::string_view /*name_hint*/) override {
+    return std::make_unique<DiscardingFile>();
   }
   FileStatus Status(const std::filesystem::path& /*path*/) override { return FileStatus{}; }
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override { return path; }
-  void Rename(const std::filesystem::path& /*from*/, const std::filesystem::path& /*to*/) override {}
-  void Remove(const std::filesystem::path& /*path*/) noexcept override {}
-  void SyncFolder(const std::filesystem::path& /*folder*/) override {}
+  FolderSync SyncFolder(const std::filesystem::path& /*folder*/) override { return FolderSync::kSynced; }
 
  private:
-  class DiscardingFile final : public WritableFile {
+  class DiscardingFile final : public NewFile {
    public:
     void Append(std::string_view data) override { benchmark::DoNotOptimize(data.data()); }
+    void CopyMetadataFrom(const std::filesystem::path& /*existing*/) override {}
     void Sync() override {}
-    void Close() override {}
+    void Publish(const std::filesystem::path& /*target*/) override {}
   };
 
   MemoryFileSystem memory_;
@@ -61,7 +61,7 @@ const std::vector<std::string>& Strings() {
     SourceItemReader reader(file_system);
     reader.Open(kSourceName);
     std::vector<std::string> texts(static_cast<std::size_t>(reader.ReadCount()));
-    for (std::string& text : texts) text = *reader.ReadString();
+    for (std::string& text : texts) text = std::string(*reader.ReadString());
     return texts;
   }();
   return strings;
@@ -87,10 +87,16 @@ void BM_SourceItemReader(benchmark::State& state) {
 }
 BENCHMARK(BM_SourceItemReader)->Unit(benchmark::kMillisecond);
 
+// As the job calls it: into the place the record takes, here a buffer kept
+// from string to string.
 void BM_Convert(benchmark::State& state) {
   const std::vector<std::string>& strings = Strings();
+  std::vector<char> record(SourceItemReader::kMaxKeptLength);
   for (auto _ : state) {
-    for (const std::string& text : strings) benchmark::DoNotOptimize(Convert(text));
+    for (const std::string& text : strings) {
+      Convert(text, std::span<char>(record.data(), text.size()));
+      benchmark::DoNotOptimize(record.data());
+    }
   }
   state.SetBytesProcessed(state.iterations() * TotalSize(strings));
 }

@@ -1,7 +1,8 @@
 // Writes a language source made up for measuring:
-//   lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT]
+//   lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT [SEED [QUOTE_EVERY]]]
 // with COUNT strings (32766 unless given) of MIN_LENGTH to MAX_LENGTH
-// characters each.
+// characters each, made from SEED (1), with a double quote every QUOTE_EVERY
+// characters (none).
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -22,9 +23,10 @@ bool Parse(std::string_view text, Number& number) {
 
 int main(int argc, char** argv) {
   lgz::bench::SourceShape shape;
-  if ((argc != 4 && argc != 5) || !Parse(argv[2], shape.min_length) || !Parse(argv[3], shape.max_length) ||
-      shape.min_length > shape.max_length || (argc == 5 && !Parse(argv[4], shape.count))) {
-    std::cerr << "usage: lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT]\n";
+  if (argc < 4 || argc > 7 || !Parse(argv[2], shape.min_length) || !Parse(argv[3], shape.max_length) ||
+      shape.min_length > shape.max_length || (argc > 4 && !Parse(argv[4], shape.count)) ||
+      (argc > 5 && !Parse(argv[5], shape.seed)) || (argc > 6 && !Parse(argv[6], shape.quote_every))) {
+    std::cerr << "usage: lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT [SEED [QUOTE_EVERY]]]\n";
     return 2;
   }
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);

@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 24> kWords = {
     "Stra\xDF" "e", "se\xF1or",     "ma\xF1" "ana", "canci\xF3n",   "a\xF1o",    "coraz\xF3n",
     "Datei",       "Fenster",      "schlie\xDF" "en", "\xC0" " bient\xF4t", "d\xE9j\xE0", "ni\xF1o"};
 
-std::string MakeText(std::size_t length, std::mt19937& random) {
+std::string MakeText(std::size_t length, std::size_t quote_every, std::mt19937& random) {
   std::uniform_int_distribution<std::size_t> word(0, kWords.size() - 1);
   std::uniform_int_distribution<int> comma(0, 5);
   std::string text;
@@ -28,6 +28,9 @@ std::string MakeText(std::size_t length, std::mt19937& random) {
     text.append(comma(random) == 0 ? ", " : " ");
   }
   text.resize(length);
+  if (quote_every != 0) {
+    for (std::size_t at = quote_every - 1; at < length; at += quote_every) text[at] = '"';
+  }
   return text;
 }
 
@@ -39,7 +42,7 @@ void GenerateSource(const SourceShape& shape, const std::function<void(std::stri
   std::string piece;
   AppendCountLine(piece, shape.count);
   for (std::int32_t number = 1; number <= shape.count; ++number) {
-    AppendStringLine(piece, MakeText(length(random), random));
+    AppendStringLine(piece, MakeText(length(random), shape.quote_every, random));
     if (piece.size() >= kPieceSize) {
       write(piece);
       piece.clear();

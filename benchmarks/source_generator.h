@@ -8,8 +8,8 @@
 #include <string_view>
 
 // Language sources made up for measuring: the count line, then `count`
-// quoted strings of Latin-1 text with commas and accented letters, one per
-// line, CR LF. The same shape and seed always give the same bytes.
+// quoted strings of Latin-1 text with commas, accented letters and, when
+// asked, double quotes, one per line, CR LF. The same shape and seed always give the same bytes.
 namespace lgz::bench {
 
 struct SourceShape {
@@ -17,6 +17,8 @@ struct SourceShape {
   std::size_t min_length = 1000;
   std::size_t max_length = 3000;
   std::uint32_t seed = 1;
+  // A double quote, written doubled, every this many characters; 0 for none.
+  std::size_t quote_every = 0;
 };
 
 // Hands the source to `write` in pieces of about a mebibyte, so that a source

@@ -160,14 +160,22 @@ std::string_view SourceItemReader::Kept() const {
 }
 
 void SourceItemReader::Keep(std::string_view piece) {
-  if (piece.empty()) return;
   item_length_ += piece.size();
-  if (!spilled_ && (in_buffer_.empty() || in_buffer_.data() + in_buffer_.size() == piece.data())) {
-    in_buffer_ = std::string_view(in_buffer_.empty() ? piece.data() : in_buffer_.data(), in_buffer_.size() + piece.size());
+  if (spilled_) {
+    if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
     return;
   }
-  Spill();
-  if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
+  if (in_buffer_.empty()) {
+    in_buffer_ = piece;
+    return;
+  }
+  if (in_buffer_.size() >= kMaxKeptLength) return;
+  // What follows a doubled quote moves up to close the gap of its second
+  // half: the item stays one piece of the buffer, which is still in the
+  // processor's cache.
+  char* end = buffer_->bytes + (in_buffer_.data() + in_buffer_.size() - buffer_->bytes);
+  if (end != piece.data()) std::memmove(end, piece.data(), piece.size());
+  in_buffer_ = std::string_view(in_buffer_.data(), in_buffer_.size() + piece.size());
 }
 
 void SourceItemReader::Spill() {
@@ -182,27 +190,35 @@ void SourceItemReader::ReadQuoted(std::size_t limit) {
     if (Available() == 0) {
       Fail("a string starts with a double quote on this line but its closing quote is missing", item_line());
     }
+    // Through the buffer without refilling it, piece by piece between
+    // doubled quotes, until the closing quote or the buffer's end.
     const char* start = buffer_->bytes + begin_;
-    const std::size_t unread = end_ - begin_;
-    const auto* quote = static_cast<const char*>(std::memchr(start, '"', unread));
-    if (quote == nullptr) {
-      Keep(std::string_view(start, unread));
-      begin_ = end_;
-      continue;
+    const char* end = buffer_->bytes + end_;
+    for (;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
+      if (quote == nullptr) {
+        Keep(std::string_view(start, static_cast<std::size_t>(end - start)));
+        begin_ = end_;
+        break;
+      }
+      if (quote + 1 < end && quote[1] == '"') {
+        // A doubled quote is kept as its first half.
+        Keep(std::string_view(start, static_cast<std::size_t>(quote + 1 - start)));
+        start = quote + 2;
+        if (item_length_ > limit) {
+          begin_ = static_cast<std::size_t>(start - buffer_->bytes);
+          return;
+        }
+        continue;
+      }
+      Keep(std::string_view(start, static_cast<std::size_t>(quote - start)));
+      begin_ = static_cast<std::size_t>(quote + 1 - buffer_->bytes);
+      // A quote that is the buffer's last byte may be the first of a pair.
+      if (quote + 1 < end || Available() == 0 || buffer_->bytes[begin_] != '"') return;
+      Keep(std::string_view(buffer_->bytes + begin_, 1));
+      ++begin_;
+      break;
     }
-    const auto before_quote = static_cast<std::size_t>(quote - start);
-    if (before_quote + 1 < unread && quote[1] == '"') {
-      // A doubled quote is kept as its first half.
-      Keep(std::string_view(start, before_quote + 1));
-      begin_ += before_quote + 2;
-      continue;
-    }
-    Keep(std::string_view(start, before_quote));
-    begin_ += before_quote + 1;
-    // Only the buffer's last byte leaves the question open.
-    if (Available() == 0 || buffer_->bytes[begin_] != '"') return;
-    Keep(std::string_view(buffer_->bytes + begin_, 1));
-    ++begin_;
   }
 }
 

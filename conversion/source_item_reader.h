@@ -65,8 +65,9 @@ class SourceItemReader {
   std::optional<std::string_view> ReadItem(std::size_t limit);
   void ReadQuoted(std::size_t limit);
   void ReadUnquoted(std::size_t limit);
-  // Adds `piece` to the item, as far as it is kept. A piece that follows the
-  // one before it in the buffer only widens it; anything else is copied.
+  // Adds `piece`, which lies in the buffer after what the item holds so far,
+  // to the item, as far as it is kept: the item stays a part of the buffer
+  // until the buffer is refilled, and is a copy from then on.
   void Keep(std::string_view piece);
   // Copies the part of the item that still lies in the buffer, before the
   // buffer is refilled.
