@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +55,29 @@ TEST(ConvertTest, ScramblesEveryPositionWhateverTheLength) {
   }
 }
 
+TEST(ConvertTest, IntoAResultWritesExactlyItsLength) {
+  // Guard bytes on both sides of the result catch a write one past its end
+  // (or before its start) that a sanitizer would not see inside one buffer.
+  constexpr std::uint8_t kKey = 0x3C;
+  constexpr std::size_t kGuard = 16;
+  constexpr char kGuardByte = '\x7E';
+  for (std::size_t length = 0; length <= 80; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(i * 7 + 1));
+    std::vector<char> buffer(kGuard + length + kGuard, kGuardByte);
+    Convert(text, std::span<char>(buffer.data() + kGuard, length), kKey);
+    for (std::size_t i = 0; i < kGuard; ++i) {
+      ASSERT_EQ(buffer[i], kGuardByte) << "length " << length << ", before the result at " << i;
+      ASSERT_EQ(buffer[kGuard + length + i], kGuardByte) << "length " << length << ", after the result at " << i;
+    }
+    EXPECT_EQ(std::string(buffer.data() + kGuard, length), Convert(text, kKey)) << "length " << length;
+  }
+  std::vector<char> shorter(2);
+  std::vector<char> longer(4);
+  EXPECT_THROW(Convert("abc", std::span<char>(shorter)), std::length_error);
+  EXPECT_THROW(Convert("abc", std::span<char>(longer)), std::length_error);
+}
+
 // Writes a file through ScrambledFileWriter in memory and returns its bytes.
 std::string Written(std::int32_t count, const std::vector<std::string>& strings, ScrambleSettings settings = {}) {
   MemoryFileSystem file_system;
@@ -95,6 +121,37 @@ TEST(ScrambledFileWriterTest, RecordsOfEveryLengthThatFits) {
   const std::vector<std::string> strings = {std::string(static_cast<std::size_t>(longest), 'x'), "", "y"};
   EXPECT_EQ(Written(3, strings), ScrambledBytes(3, strings));
   EXPECT_THROW(Written(1, {std::string(static_cast<std::size_t>(longest) + 1, 'x')}), std::length_error);
+}
+
+// Strings whose records, after the count field, make a file of exactly
+// `size` bytes; each string's characters differ from its neighbours'.
+std::vector<std::string> StringsForFileSize(std::size_t size) {
+  constexpr std::size_t kCountField = 4;
+  constexpr std::size_t kLengthField = 2;
+  constexpr std::size_t kLongest = 30000;
+  std::vector<std::string> strings;
+  for (std::size_t left = size - kCountField; left > 0;) {
+    std::size_t length = std::min(kLongest, left - kLengthField);
+    // A single byte cannot be a record: leave three for the last one.
+    if (left - kLengthField - length == 1) --length;
+    std::string text(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + (strings.size() * 3 + i) % 26);
+    strings.push_back(std::move(text));
+    left -= kLengthField + length;
+  }
+  return strings;
+}
+
+TEST(ScrambledFileWriterTest, FilesAroundAndBeyondTheWriteBuffer) {
+  // The writer gathers records into writes of 1 MiB.
+  constexpr std::size_t kBuffer = std::size_t{1} << 20;
+  for (const std::size_t size : {kBuffer - 1, kBuffer, kBuffer + 1, kBuffer + 3, 2 * kBuffer, 3 * kBuffer + 12345}) {
+    const std::vector<std::string> strings = StringsForFileSize(size);
+    const auto count = static_cast<std::int32_t>(strings.size());
+    const std::string written = Written(count, strings);
+    ASSERT_EQ(written.size(), size);
+    EXPECT_TRUE(written == ScrambledBytes(count, strings)) << "a file of " << size << " bytes";
+  }
 }
 
 TEST(RecordLimitsTest, LongestStringDependsOnTheBias) {
