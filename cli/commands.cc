@@ -3,7 +3,7 @@
 #include <exception>
 #include <string_view>
 
-#include "conversion/convert_language_file.h"
+#include "conversion/convert_language_files.h"
 #include "conversion/error.h"
 #include "conversion/unscramble_language_file.h"
 
@@ -20,22 +20,25 @@ std::string Strings(std::int32_t count) { return std::to_string(count) + (count 
 
 int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
   int status = kExitSuccess;
-  for (const std::string& source : command_line.files) {
-    const std::filesystem::path path(source);
-    try {
-      const ConversionSummary summary =
-          ConvertLanguageFile(path.parent_path(), path.filename().string(), command_line.settings);
-      out << summary.source.string() << " -> " << summary.target.string() << ": " << Strings(summary.strings)
-          << '\n';
-      ReportWarnings(summary.warnings, err);
-    } catch (const Error& error) {
-      err << error.what() << '\n';
-      status = kExitFailure;
-    } catch (const std::exception& error) {
-      err << source << ": " << error.what() << '\n';
-      status = kExitFailure;
-    }
-  }
+  const std::vector<std::filesystem::path> sources(command_line.files.begin(), command_line.files.end());
+  ConvertLanguageFiles(
+      sources,
+      [&](const FileOutcome& outcome) {
+        try {
+          if (outcome.error) std::rethrow_exception(outcome.error);
+          const ConversionSummary& summary = outcome.summary;
+          out << summary.source.string() << " -> " << summary.target.string() << ": " << Strings(summary.strings)
+              << '\n';
+          ReportWarnings(summary.warnings, err);
+        } catch (const Error& error) {
+          err << error.what() << '\n';
+          status = kExitFailure;
+        } catch (const std::exception& error) {
+          err << outcome.source.string() << ": " << error.what() << '\n';
+          status = kExitFailure;
+        }
+      },
+      command_line.settings);
   return status;
 }
 

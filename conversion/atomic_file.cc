@@ -24,6 +24,10 @@ std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const
          "; the new file is in place, but may not survive a crash";
 }
 
+Error PublishedButNotDurable(const std::filesystem::path& target, const Error& cause) {
+  return Error(target, "the new file is in place, but it may not survive a crash: " + cause.message());
+}
+
 void RefuseToReplaceInput(FileSystem& file_system, const std::filesystem::path& input, FileIdentity input_identity,
                           const std::filesystem::path& target, std::string_view target_role) {
   const FileStatus status = file_system.Status(target);
@@ -69,8 +73,7 @@ std::optional<std::string> AtomicFile::Commit() {
   try {
     return SyncFolderAfterPublish(file_system_, folder_);
   } catch (const Error& error) {
-    // Too late to keep the old content: say that the new one is there.
-    throw Error(target_, "the new file is in place, but it may not survive a crash: " + error.message());
+    throw PublishedButNotDurable(target_, error);
   }
 }
 

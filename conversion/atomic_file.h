@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/error.h"
 #include "conversion/file_system.h"
 
 namespace lgz {
@@ -15,6 +16,11 @@ namespace lgz {
 // warning instead of throwing when the folder cannot be opened for reading:
 // the new files are in place, only their survival of a crash is unsure.
 std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder);
+
+// What a failure of SyncFolderAfterPublish() means for a `target` that
+// Publish() has already replaced: too late to keep the old content, the
+// error says that the new one is there.
+Error PublishedButNotDurable(const std::filesystem::path& target, const Error& cause);
 
 // The new content of a file, written to a new file beside it and put in its
 // place only when complete. Readers of the target therefore see either its

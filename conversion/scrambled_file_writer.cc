@@ -20,6 +20,8 @@ ScrambledFileWriter::ScrambledFileWriter(ScrambleSettings settings, FileSystem& 
 ScrambledFileWriter::~ScrambledFileWriter() = default;
 
 void ScrambledFileWriter::Open(const std::filesystem::path& path) {
+  // A file left unfinished by a failure is removed before the next is made.
+  file_.reset();
   file_ = std::make_unique<AtomicFile>(file_system_, path);
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<WriteBuffer>();
   used_ = 0;

@@ -17,10 +17,12 @@ enum class Operation { kRead, kAppend, kCopyMetadata, kSync, kClose, kRename, kS
 // operation fails the way the system call behind it fails: with the given
 // errno, and with what the real call does before it reports the error (a
 // failed close still releases the file; a failed folder sync comes after the
-// rename it was to make durable).
+// rename it was to make durable). With `only`, the operation fails for that
+// one file or folder alone: the source read, the target whose new file is
+// written, flushed or put in place, or the folder flushed.
 class FaultInjectingFileSystem final : public FileSystem {
  public:
-  FaultInjectingFileSystem(FileSystem& base, Operation failing, int error_number);
+  FaultInjectingFileSystem(FileSystem& base, Operation failing, int error_number, std::filesystem::path only = {});
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
@@ -29,11 +31,14 @@ class FaultInjectingFileSystem final : public FileSystem {
   FolderSync SyncFolder(const std::filesystem::path& folder) override;
 
  private:
-  bool Fails(Operation operation) const { return operation == failing_; }
+  bool Fails(Operation operation, const std::filesystem::path& path) const {
+    return operation == failing_ && (only_.empty() || path == only_);
+  }
 
   FileSystem& base_;
   Operation failing_;
   int error_number_;
+  std::filesystem::path only_;
 };
 
 }  // namespace lgz::testing

@@ -1,0 +1,146 @@
+#include "conversion/convert_language_files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "conversion/atomic_file.h"
+#include "conversion/error.h"
+#include "conversion/scrambled_file_writer.h"
+#include "conversion/source_item_reader.h"
+
+namespace lgz {
+namespace {
+
+// New files wait, open, between being written and being put in place: a
+// batch is kept well below the usual limit of 1024 open files per process.
+constexpr std::size_t kFilesPerBatch = 256;
+// Converting is short work per file; flushing is mostly waiting for the disk,
+// which commits the flushes of several files together.
+constexpr unsigned kMaxConvertingThreads = 4;
+constexpr unsigned kFlushingThreads = 8;
+
+// Calls `work(worker, item)` for every item below `items`, on up to `threads`
+// threads (the calling one alone when one is enough); `worker` tells the
+// threads apart. `work` must not throw.
+template <typename Work>
+void ForEachItem(std::size_t items, unsigned threads, Work work) {
+  const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, items));
+  std::atomic<std::size_t> next{0};
+  const auto run = [&](unsigned worker) {
+    for (std::size_t item = next++; item < items; item = next++) work(worker, item);
+  };
+  if (count <= 1) {
+    run(0);
+    return;
+  }
+  std::vector<std::jthread> pool;
+  pool.reserve(count);
+  for (unsigned worker = 0; worker < count; ++worker) pool.emplace_back(run, worker);
+}
+
+unsigned ConvertingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxConvertingThreads); }
+
+// One source on its way: its outcome, and its new file until it is in place.
+struct Pending {
+  FileOutcome outcome;
+  std::unique_ptr<AtomicFile> file;
+};
+
+// What one converting thread keeps from file to file: its buffers.
+struct Converter {
+  Converter(ScrambleSettings settings, FileSystem& file_system) : source(file_system), target(settings, file_system) {}
+  SourceItemReader source;
+  ScrambledFileWriter target;
+};
+
+void Fail(Pending& pending) {
+  pending.outcome.error = std::current_exception();
+  pending.file.reset();
+}
+
+void ConvertBatch(std::vector<Pending>& batch, ScrambleSettings settings, FileSystem& file_system) {
+  std::vector<std::unique_ptr<Converter>> converters(ConvertingThreads());
+  ForEachItem(batch.size(), ConvertingThreads(), [&](unsigned worker, std::size_t item) {
+    Pending& pending = batch[item];
+    try {
+      if (!converters[worker]) converters[worker] = std::make_unique<Converter>(settings, file_system);
+      Converter& converter = *converters[worker];
+      const std::filesystem::path& source = pending.outcome.source;
+      pending.outcome.summary = WriteLanguageFile(source.parent_path(), source.filename().string(), settings,
+                                                  file_system, converter.source, converter.target);
+      pending.file = converter.target.Finish();
+    } catch (...) {
+      Fail(pending);
+    }
+  });
+}
+
+void FlushBatch(std::vector<Pending>& batch) {
+  ForEachItem(batch.size(), kFlushingThreads, [&](unsigned /*worker*/, std::size_t item) {
+    Pending& pending = batch[item];
+    if (!pending.file) return;
+    try {
+      pending.file->Flush();
+    } catch (...) {
+      Fail(pending);
+    }
+  });
+}
+
+// Puts every flushed file in place, in the order of the sources, then
+// flushes each folder that changed once.
+void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
+  std::vector<std::filesystem::path> folders;
+  for (Pending& pending : batch) {
+    if (!pending.file) continue;
+    try {
+      pending.file->Publish();
+      if (std::find(folders.begin(), folders.end(), pending.file->folder()) == folders.end()) {
+        folders.push_back(pending.file->folder());
+      }
+    } catch (...) {
+      Fail(pending);
+    }
+  }
+  for (const std::filesystem::path& folder : folders) {
+    std::optional<std::string> warning;
+    std::optional<Error> failure;
+    try {
+      warning = SyncFolderAfterPublish(file_system, folder);
+    } catch (const Error& error) {
+      failure = error;
+    }
+    for (Pending& pending : batch) {
+      if (!pending.file || pending.file->folder() != folder) continue;
+      const std::filesystem::path& target = pending.outcome.summary.target;
+      if (failure) {
+        pending.outcome.error = std::make_exception_ptr(PublishedButNotDurable(target, *failure));
+      } else if (warning) {
+        pending.outcome.summary.warnings.push_back({target, 0, *warning});
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ConvertLanguageFiles(const std::vector<std::filesystem::path>& sources,
+                          const std::function<void(const FileOutcome&)>& report, ScrambleSettings settings,
+                          FileSystem& file_system) {
+  for (std::size_t first = 0; first < sources.size(); first += kFilesPerBatch) {
+    std::vector<Pending> batch(std::min(kFilesPerBatch, sources.size() - first));
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].outcome.source = sources[first + i];
+    ConvertBatch(batch, settings, file_system);
+    FlushBatch(batch);
+    PublishBatch(batch, file_system);
+    for (const Pending& pending : batch) report(pending.outcome);
+  }
+}
+
+}  // namespace lgz

@@ -1,0 +1,44 @@
+#ifndef LGZ_CONVERSION_CONVERT_LANGUAGE_FILES_H_
+#define LGZ_CONVERSION_CONVERT_LANGUAGE_FILES_H_
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "conversion/convert_language_file.h"
+#include "conversion/file_system.h"
+#include "conversion/settings.h"
+
+namespace lgz {
+
+// How the conversion of one source of many ended.
+struct FileOutcome {
+  std::filesystem::path source;  // as the caller gave it
+  ConversionSummary summary;     // when there is no error
+  // When the source was not converted: an lgz::Error, or another exception
+  // (std::length_error, std::bad_alloc).
+  std::exception_ptr error;
+};
+
+// ConvertLanguageFile for each of `sources` (paths), with the same promise for
+// every target: it is replaced by a whole new file, durably, before it is
+// reported, and a failure leaves it unchanged. The work of many files is
+// shared: they are converted on several threads, each new file is written
+// first, then they are flushed to disk from several threads at once, so that
+// the file system can commit them together, then put in their targets' places,
+// and then each distinct folder is flushed once. `report` is called once for
+// each source, in the order of `sources`, on the calling thread, each only
+// once its target's folder is flushed or the source has failed. One failure
+// leaves every other source converted or untouched. Memory stays bounded by a
+// small amount for each thread and for each file of a batch of files,
+// whatever the number and the size of the sources.
+//
+// `file_system` is used from several threads at once.
+void ConvertLanguageFiles(const std::vector<std::filesystem::path>& sources,
+                          const std::function<void(const FileOutcome&)>& report, ScrambleSettings settings = {},
+                          FileSystem& file_system = FileSystem::Default());
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_CONVERT_LANGUAGE_FILES_H_
