@@ -51,6 +51,34 @@ std::int64_t CountLineEnds(std::string_view text, char before) {
   return count;
 }
 
+struct ClosedUp {
+  char* text_end;    // the text, closed up, ends here
+  const char* stop;  // at the quote that is not doubled, or the end
+};
+
+// Closes up quoted text in place, from `from`, a double quote, towards `end`:
+// each doubled quote becomes one and the text after it moves up to fill the
+// gap, until a quote that is not doubled, or one that is the last byte (the
+// next byte decides).
+ClosedUp CloseUp(char* from, char* end) {
+  char* write = from;
+  const char* read = from;
+  while (read < end) {
+    if (*read == '"') {
+      if (read + 1 == end || read[1] != '"') return {write, read};
+      *write++ = '"';
+      read += 2;
+      continue;
+    }
+    const auto* quote = static_cast<const char*>(std::memchr(read, '"', static_cast<std::size_t>(end - read)));
+    const auto text = static_cast<std::size_t>((quote == nullptr ? end : quote) - read);
+    std::memmove(write, read, text);
+    write += text;
+    read += text;
+  }
+  return {write, end};
+}
+
 // How many spaces and tabs end `text`.
 std::size_t TrailingBlanks(std::string_view text) {
   const std::size_t last = text.find_last_not_of(" \t");
@@ -165,17 +193,7 @@ void SourceItemReader::Keep(std::string_view piece) {
     if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
     return;
   }
-  if (in_buffer_.empty()) {
-    in_buffer_ = piece;
-    return;
-  }
-  if (in_buffer_.size() >= kMaxKeptLength) return;
-  // What follows a doubled quote moves up to close the gap of its second
-  // half: the item stays one piece of the buffer, which is still in the
-  // processor's cache.
-  char* end = buffer_->bytes + (in_buffer_.data() + in_buffer_.size() - buffer_->bytes);
-  if (end != piece.data()) std::memmove(end, piece.data(), piece.size());
-  in_buffer_ = std::string_view(in_buffer_.data(), in_buffer_.size() + piece.size());
+  in_buffer_ = std::string_view(in_buffer_.empty() ? piece.data() : in_buffer_.data(), in_buffer_.size() + piece.size());
 }
 
 void SourceItemReader::Spill() {
@@ -190,35 +208,20 @@ void SourceItemReader::ReadQuoted(std::size_t limit) {
     if (Available() == 0) {
       Fail("a string starts with a double quote on this line but its closing quote is missing", item_line());
     }
-    // Through the buffer without refilling it, piece by piece between
-    // doubled quotes, until the closing quote or the buffer's end.
-    const char* start = buffer_->bytes + begin_;
-    const char* end = buffer_->bytes + end_;
-    for (;;) {
-      const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
-      if (quote == nullptr) {
-        Keep(std::string_view(start, static_cast<std::size_t>(end - start)));
-        begin_ = end_;
-        break;
-      }
-      if (quote + 1 < end && quote[1] == '"') {
-        // A doubled quote is kept as its first half.
-        Keep(std::string_view(start, static_cast<std::size_t>(quote + 1 - start)));
-        start = quote + 2;
-        if (item_length_ > limit) {
-          begin_ = static_cast<std::size_t>(start - buffer_->bytes);
-          return;
-        }
-        continue;
-      }
-      Keep(std::string_view(start, static_cast<std::size_t>(quote - start)));
-      begin_ = static_cast<std::size_t>(quote + 1 - buffer_->bytes);
-      // A quote that is the buffer's last byte may be the first of a pair.
-      if (quote + 1 < end || Available() == 0 || buffer_->bytes[begin_] != '"') return;
-      Keep(std::string_view(buffer_->bytes + begin_, 1));
-      ++begin_;
-      break;
-    }
+    // The text up to the first quote stays where it is; from there on, the
+    // rest of the buffer closes up over the second halves of doubled quotes.
+    char* start = buffer_->bytes + begin_;
+    char* end = buffer_->bytes + end_;
+    const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
+    const ClosedUp closed = quote == nullptr ? ClosedUp{end, end} : CloseUp(start + (quote - start), end);
+    Keep(std::string_view(start, static_cast<std::size_t>(closed.text_end - start)));
+    begin_ = static_cast<std::size_t>(closed.stop - buffer_->bytes);
+    if (closed.stop == end) continue;
+    ++begin_;
+    // A quote that is the buffer's last byte may be the first of a pair.
+    if (closed.stop + 1 < end || Available() == 0 || buffer_->bytes[begin_] != '"') return;
+    Keep(std::string_view(buffer_->bytes + begin_, 1));
+    ++begin_;
   }
 }
 

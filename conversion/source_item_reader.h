@@ -65,9 +65,9 @@ class SourceItemReader {
   std::optional<std::string_view> ReadItem(std::size_t limit);
   void ReadQuoted(std::size_t limit);
   void ReadUnquoted(std::size_t limit);
-  // Adds `piece`, which lies in the buffer after what the item holds so far,
-  // to the item, as far as it is kept: the item stays a part of the buffer
-  // until the buffer is refilled, and is a copy from then on.
+  // Adds `piece` to the item, as far as it is kept. The item is a part of the
+  // buffer, which `piece` continues, until the buffer is refilled, and a copy
+  // from then on.
   void Keep(std::string_view piece);
   // Copies the part of the item that still lies in the buffer, before the
   // buffer is refilled.
