@@ -1,6 +1,8 @@
 #include "conversion/convert.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace lgz {
@@ -27,7 +29,8 @@ void Convert(std::string_view text, std::span<char> result, std::uint8_t key) {
   for (; left >= kBlock; left -= kBlock, in += kBlock, out += kBlock) {
     std::uint64_t block[kBlock / kWord];
     std::memcpy(block, in, kBlock);
-    for (std::uint64_t& word : block) word ^= wide_key;
+    std::transform(std::begin(block), std::end(block), std::begin(block),
+                   [wide_key](std::uint64_t word) { return word ^ wide_key; });
     std::memcpy(out, block, kBlock);
   }
   for (; left >= kWord; left -= kWord, in += kWord, out += kWord) {

@@ -23,7 +23,9 @@ bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 // The high bit of each byte of `word` that equals `byte`, and no other bit.
 std::uint64_t BytesEqual(std::uint64_t word, char byte) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t zero_where_equal = word ^ (std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(byte));
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+  const std::uint64_t pattern = kEveryByte * static_cast<unsigned char>(byte);
+  const std::uint64_t zero_where_equal = word ^ pattern;
   return ~(((zero_where_equal & kLow7) + kLow7) | zero_where_equal | kLow7);
 }
 
