@@ -15,21 +15,23 @@
 #
 # LGZ_BENCH_RUNS sets the runs per median (10), LGZ_BENCH_DIR the folder on
 # disk for the sources (BUILD_DIR/bench-data), LGZ_BENCH_TMPFS a folder on a
-# memory file system, where flushing to disk costs nothing (/dev/shm).
+# memory file system, where flushing to disk costs nothing (/dev/shm),
+# LGZ_BENCH_LGZ another lgz program to measure (an older build, to compare).
 set -euo pipefail
+export LC_ALL=C
 
 build_dir=$(realpath "${1:-build/bench}")
 runs=${LGZ_BENCH_RUNS:-10}
 data=${LGZ_BENCH_DIR:-$build_dir/bench-data}
 tmpfs=${LGZ_BENCH_TMPFS:-/dev/shm}/lgz-bench.$$
-lgz=$build_dir/cli/lgz
+lgz=${LGZ_BENCH_LGZ:-$build_dir/cli/lgz}
 floor=$build_dir/benchmarks/lgz_floor
 make_source=$build_dir/benchmarks/lgz_make_source
 
 for tool in "$lgz" "$floor" "$make_source" "$build_dir/benchmarks/lgz_benchmarks"; do
   [[ -x $tool ]] || { echo "missing $tool: build with 'cmake --preset bench && cmake --build --preset bench'" >&2; exit 1; }
 done
-for tool in hyperfine /usr/bin/time; do
+for tool in /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run 'scripts/install-deps.sh --bench'" >&2; exit 1; }
 done
 
@@ -39,30 +41,43 @@ mkdir -p "$tmpfs" 2>/dev/null && have_tmpfs=true
 cleanup() { rm -rf "$data" "$tmpfs"; }
 trap cleanup EXIT
 
-# The median of `runs` runs of each command, in milliseconds, one line each.
-# `prepare` runs before every run (hyperfine's --prepare).
-medians() {
+# Runs the commands (command lines) by turns, `runs` times each after two
+# rounds of warm-up, with `prepare` before every run, and prints the median
+# time of each in milliseconds, then for each command after the first the
+# median of the paired ratios first / that one: a round's commands run close
+# together, so that the load of a shared machine weighs on both alike.
+paired() {
   local prepare=$1
   shift
-  local csv log
-  csv=$(mktemp)
-  log=$(mktemp)
-  if ! hyperfine -N --style none --warmup 2 --runs "$runs" --prepare "$prepare" --export-csv "$csv" "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    return 1
-  fi
-  awk -F, 'NR > 1 { printf "%.1f\n", $4 * 1000 }' "$csv"
-  rm -f "$csv" "$log"
+  local times round command start end
+  times=$(mktemp -d)
+  for ((round = -2; round < runs; round++)); do
+    for command in $(seq 0 $(($# - 1))); do
+      eval "$prepare"
+      local line=("$@")
+      start=$EPOCHREALTIME
+      eval "${line[command]}" >/dev/null
+      end=$EPOCHREALTIME
+      ((round < 0)) || awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }' >>"$times/$command"
+    done
+  done
+  for command in $(seq 0 $(($# - 1))); do median <"$times/$command"; done
+  for command in $(seq 1 $(($# - 1))); do paste "$times/0" "$times/$command" | awk '{ print $1 / $2 }' | median; done
+  rm -rf "$times"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { printf "%.2f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 mib() { awk -v bytes="$(du -cb "$@" | tail -1 | cut -f1)" 'BEGIN { printf "%.1f", bytes / 1048576 }'; }
 peak_rss_mib() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { printf "%.1f", $2 / 1024 }'
 }
 
-# One table row: the work, lgz's median, the floor's, the ratio, the goal.
-row() { echo "| $1 | $2 | $3 | **$(ratio "$2" "$3")** | $4 |"; }
+# One table row: the work, lgz's median, the floor's, the median paired
+# ratio, the goal.
+row() { echo "| $1 | $2 | $3 | **$4** | $5 |"; }
 
 echo "Generating the sources in $data ..."
 # 32766 strings each, the most a file can count: 1 000 to 3 000 characters
@@ -100,26 +115,26 @@ echo "|---|---|---|---|---|"
 if $have_tmpfs; then
   for name in Q64 S64; do
     cp "$data/$name.TXT" "$tmpfs/$name.TXT"
-    mapfile -t t < <(medians "rm -f $tmpfs/$name.lgz" "$lgz scramble $tmpfs/$name.TXT" "$floor $tmpfs/$name.TXT")
+    mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $tmpfs/$name.TXT" "$floor $tmpfs/$name.TXT")
     if [[ $name == Q64 ]]; then
-      row "$(mib "$tmpfs/$name.TXT") MiB, one \"\" in 73 bytes, tmpfs; floor: read, XOR, write" "${t[0]}" "${t[1]}" "1.4"
+      row "$(mib "$tmpfs/$name.TXT") MiB, one \"\" in 73 bytes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.4"
     else
-      row "$(mib "$tmpfs/$name.TXT") MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[0]}" "${t[1]}" "1.1"
+      row "$(mib "$tmpfs/$name.TXT") MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.1"
     fi
     rm -f "$tmpfs/$name".*
   done
 fi
-mapfile -t d < <(medians "sh -c 'rm -f $data/S64.lgz $data/copy.TXT; sync'" "$lgz scramble $data/S64.TXT" \
-  "sh -c 'cp $data/S64.TXT $data/copy.TXT && sync -d $data/copy.TXT'" "$floor --durable $data/S64.TXT")
-row "$(mib "$data/S64.TXT") MiB on disk, durable; floor: cp, then fdatasync of the copy" "${d[0]}" "${d[1]}" "1.2"
-row "the same; floor: lgz_floor --durable" "${d[0]}" "${d[2]}" ""
+mapfile -t d < <(paired "rm -f $data/S64.lgz $data/copy.TXT; sync" "$lgz scramble $data/S64.TXT" \
+  "cp $data/S64.TXT $data/copy.TXT && sync -d $data/copy.TXT" "$floor --durable $data/S64.TXT")
+row "$(mib "$data/S64.TXT") MiB on disk, durable; floor: cp, then fdatasync of the copy" "${d[0]}" "${d[1]}" "${d[3]}" "1.2"
+row "the same; floor: lgz_floor --durable" "${d[0]}" "${d[2]}" "${d[4]}" ""
 cd "$data/many"
 names=("${many[@]##*/}")
-mapfile -t m < <(medians "sh -c 'rm -f $data/many/*.lgz; sync'" "$lgz scramble ${names[*]}" "$floor --durable ${names[*]}")
+mapfile -t m < <(paired "rm -f $data/many/*.lgz; sync" "$lgz scramble ${names[*]}" "$floor --durable ${names[*]}")
 row "1 000 sources of 2–20 KiB ($(mib "${many[@]}") MiB) in one call, on disk, durable; floor: lgz_floor --durable" \
-  "${m[0]}" "${m[1]}" "1.5"
-mapfile -t r < <(medians "sync" "$lgz scramble ${names[*]}" "$floor --durable ${names[*]}")
-row "the same, replacing existing targets" "${r[0]}" "${r[1]}" ""
+  "${m[@]}" "1.5"
+mapfile -t r < <(paired "sync" "$lgz scramble ${names[*]}" "$floor --durable ${names[*]}")
+row "the same, replacing existing targets" "${r[@]}" ""
 cd - >/dev/null
 
 echo

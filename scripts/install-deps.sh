@@ -10,7 +10,7 @@ if [[ "${1:-}" == "--ci" ]]; then
   packages+=(clang libclang-rt-14-dev clang-tidy cppcheck)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libbenchmark-dev hyperfine time strace)
+  packages+=(libbenchmark-dev time)
 fi
 
 missing=()
