@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing lgz need and that
 # this machine lacks; with --ci also those of the analysis and fuzzing steps,
-# with --bench those of `make bench`.
+# with --bench those of `make bench`, with --windows those of the Windows
+# build (the MinGW-w64 cross compiler, GoogleTest's sources, Wine to run the
+# tests). Several flags may be given.
 set -euo pipefail
 
 packages=(cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev xvfb xauth xdotool x11-apps imagemagick
   fonts-dejavu-core desktop-file-utils dpkg-dev file)
-if [[ "${1:-}" == "--ci" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-tidy cppcheck)
-fi
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libbenchmark-dev hyperfine time strace)
-fi
+for flag in "$@"; do
+  case "$flag" in
+    --ci) packages+=(clang libclang-rt-14-dev clang-tidy cppcheck) ;;
+    --bench) packages+=(libbenchmark-dev hyperfine time strace) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64) ;;
+    *) echo "Unknown flag $flag (known: --ci --bench --windows)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
