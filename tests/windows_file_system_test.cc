@@ -102,7 +102,7 @@ TEST_P(RefusalTest, NamesTheTargetWithTheSystemsWordsAndKeepsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalRow>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RefusalRow>& row_info) { return row_info.param.name; });
 
 TEST(WindowsFileSystemTest, NamesOutsideTheAnsiCodePage) {
   TempFolder folder;
