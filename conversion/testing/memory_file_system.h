@@ -1,5 +1,5 @@
-#ifndef LGZ_CONVERSION_MEMORY_FILE_SYSTEM_H_
-#define LGZ_CONVERSION_MEMORY_FILE_SYSTEM_H_
+#ifndef LGZ_CONVERSION_TESTING_MEMORY_FILE_SYSTEM_H_
+#define LGZ_CONVERSION_TESTING_MEMORY_FILE_SYSTEM_H_
 
 #include <filesystem>
 #include <map>
@@ -49,4 +49,4 @@ class MemoryFileSystem final : public FileSystem {
 
 }  // namespace lgz
 
-#endif  // LGZ_CONVERSION_MEMORY_FILE_SYSTEM_H_
+#endif  // LGZ_CONVERSION_TESTING_MEMORY_FILE_SYSTEM_H_
