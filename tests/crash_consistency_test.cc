@@ -62,8 +62,8 @@ TEST_P(CrashConsistencyTest, EveryCrashLeavesTheOldTargetOrTheWholeNewOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewFiles, CrashConsistencyTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Unnamed" : "NamedAtOnce";
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                           return row.param ? "Unnamed" : "NamedAtOnce";
                          });
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "conversion/error.h"
 #include "conversion/file_system.h"
-#include "conversion/memory_file_system.h"
+#include "conversion/testing/memory_file_system.h"
 #include "conversion/posix_file_system.h"
 #include "tests/support/test_support.h"
 

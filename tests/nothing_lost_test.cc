@@ -112,7 +112,7 @@ TEST_P(InterruptTest, EndsByTheSignalAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::ValuesIn(kInterruptRows),
-                         [](const ::testing::TestParamInfo<InterruptRow>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<InterruptRow>& row) { return row.param.name; });
 
 // A kill cannot be caught: where a file system has no unnamed files, the
 // hidden temporary file of the conversion stays, beside an intact target.
@@ -284,9 +284,9 @@ TEST_P(KeepTest, TheNewTargetKeepsWhatTheOldOneHad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Metadata, KeepTest, ::testing::Combine(::testing::ValuesIn(kKeepRows), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<KeepRow, bool>>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "Unnamed" : "Named");
+                         [](const ::testing::TestParamInfo<std::tuple<KeepRow, bool>>& row) {
+                           return std::string(std::get<0>(row.param).name) +
+                                  (std::get<1>(row.param) ? "Unnamed" : "Named");
                          });
 
 // --- Another user ----------------------------------------------------------

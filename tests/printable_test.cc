@@ -7,7 +7,7 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
-#include "conversion/memory_file_system.h"
+#include "conversion/testing/memory_file_system.h"
 
 namespace lgz {
 namespace {
