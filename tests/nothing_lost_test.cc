@@ -164,6 +164,30 @@ TEST(InterruptTest, FileSizeLimitIsAWriteErrorWithItsMessage) {
   EXPECT_EQ(program.Files(), Untouched());
 }
 
+// The program itself ignores SIGXFSZ, whose default would end it silently.
+TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
+  Program program;
+  const fs::path err = program.temp / ".err";
+  const int status = InChild([&] {
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err_fd, STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::execl(LGZ_BINARY, LGZ_BINARY, "scramble", program.source.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(err), program.target.string() + ": cannot write the file: " + std::strerror(EFBIG) + "\n");
+  fs::remove(err);
+  EXPECT_EQ(program.Files(), Untouched());
+}
+
 // --- What the target keeps --------------------------------------------------
 
 // A POSIX access control list as the kernel stores it: the owner and one
