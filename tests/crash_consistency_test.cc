@@ -20,14 +20,8 @@ namespace {
 const std::vector<std::string> kStrings(80, std::string(30000, 'c'));
 const std::string kOldTarget = "the old target";
 
-std::string Source() {
-  std::string source = std::to_string(kStrings.size()) + "\n";
-  for (const std::string& text : kStrings) source += text + "\n";
-  return source;
-}
-
 void PutProgram(CrashSimulatingFileSystem& disk) {
-  disk.Put("program/FR.TXT", Source());
+  disk.Put("program/FR.TXT", PlainSource(kStrings));
   disk.Put("program/FR.lgz", kOldTarget);
 }
 
@@ -53,7 +47,7 @@ TEST_P(CrashConsistencyTest, EveryCrashLeavesTheOldTargetOrTheWholeNewOne) {
     const std::vector<CrashSimulatingFileSystem::Disk> restarts = disk.AfterCrash();
     ASSERT_FALSE(restarts.empty());
     for (const CrashSimulatingFileSystem::Disk& restart : restarts) {
-      EXPECT_EQ(restart.at("program/FR.TXT"), Source());
+      EXPECT_EQ(restart.at("program/FR.TXT"), PlainSource(kStrings));
       const std::string& target = restart.at("program/FR.lgz");
       EXPECT_TRUE(target == kOldTarget || target == new_target) << "a target of " << target.size() << " bytes";
     }

@@ -39,19 +39,13 @@ constexpr gid_t kNoGroup = 65534;
 const std::vector<std::string> kStrings(150, std::string(30000, 's'));
 const std::string kOldTarget = "the target as it was before the conversion";
 
-std::string Source() {
-  std::string source = std::to_string(kStrings.size()) + "\r\n";
-  for (const std::string& text : kStrings) source += text + "\r\n";
-  return source;
-}
-
 struct Program {
   TempFolder temp;
   fs::path source = temp / "FR.TXT";
   fs::path target = temp / "FR.lgz";
 
   Program() {
-    WriteFile(source, Source());
+    WriteFile(source, PlainSource(kStrings));
     WriteFile(target, kOldTarget);
   }
   Snapshot Files() const { return TakeSnapshot(temp.path()); }
@@ -68,7 +62,7 @@ int InChild(const std::function<int()>& body) {
 }
 
 Snapshot Untouched() {
-  return {{"FR.TXT", Source()}, {"FR.lgz", kOldTarget}};
+  return {{"FR.TXT", PlainSource(kStrings)}, {"FR.lgz", kOldTarget}};
 }
 
 // --- Signals and kills at chosen points ------------------------------------
