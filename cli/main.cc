@@ -18,7 +18,7 @@ namespace {
 
 int RunLgz(const std::vector<std::string>& arguments) {
   // Messages show names and items in the user's own characters.
-  std::setlocale(LC_ALL, "");
+  static_cast<void>(std::setlocale(LC_ALL, ""));
   lgz::InstallSignalCleanup();
   std::ios::sync_with_stdio(false);
   return lgz::cli::Run(arguments, std::cout, std::cerr);

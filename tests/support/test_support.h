@@ -35,6 +35,10 @@ std::set<std::string> NamesIn(const std::filesystem::path& folder);
 // The system's words for a missing file, as the core's messages end.
 std::string NoSuchFileText();
 
+// A language source that holds `strings`, unquoted, one to a line: they must
+// hold no separators and no blanks at their ends.
+std::string PlainSource(const std::vector<std::string>& strings);
+
 // The bytes of a scrambled language file, worked out here digit by digit
 // rather than with the code under test.
 std::string ScrambledBytes(std::int32_t count, const std::vector<std::string>& strings,
