@@ -2,7 +2,7 @@
 # then configures and builds through the CMake presets.
 PRESET ?= default
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build test run bench windows clean
 
 all: build
 
@@ -28,6 +28,10 @@ bench:
 	cmake --build --preset bench
 	benchmarks/run.sh build/bench
 	benchmarks/window/run.sh build/bench
+
+# lgz.exe and its tests by MinGW-w64, the tests under Wine, and the zip.
+windows:
+	@scripts/windows-check.sh
 
 clean:
 	rm -rf build
