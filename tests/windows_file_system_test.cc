@@ -3,6 +3,9 @@
 // outside the ANSI code page, names that differ in case only, both path
 // separators, and the system's own messages.
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,91 @@ TEST_P(RefusalTest, NamesTheTargetWithTheSystemsWordsAndKeepsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, RefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalRow>& row_info) { return row_info.param.name; });
+
+FILETIME CreationTime(const fs::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) == 0) {
+    throw std::runtime_error("cannot look at " + PathText(path));
+  }
+  return data.ftCreationTime;
+}
+
+bool SameTime(const FILETIME& one, const FILETIME& other) {
+  return one.dwLowDateTime == other.dwLowDateTime && one.dwHighDateTime == other.dwHighDateTime;
+}
+
+// Whether the file system in `folder` keeps a creation time that is set
+// (NTFS does; Wine over a Linux file system cannot).
+bool KeepsSetCreationTimes(const TempFolder& folder) {
+  const fs::path probe = folder / "probe";
+  WriteFile(probe, "");
+  const FILETIME wanted{0x12345678, 0x01D00000};
+  bool kept = false;
+  {
+    const HANDLE handle = ::CreateFileW(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    kept = handle != INVALID_HANDLE_VALUE && ::SetFileTime(handle, &wanted, nullptr, nullptr) != 0;
+    ::CloseHandle(handle);
+  }
+  kept = kept && SameTime(CreationTime(probe), wanted);
+  fs::remove(probe);
+  return kept;
+}
+
+// The access control list of `path` as text (SDDL), protected or not.
+std::string AccessControl(const fs::path& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot read the access control list of " + PathText(path));
+  }
+  LPWSTR text = nullptr;
+  const BOOL converted = ::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+      descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr);
+  ::LocalFree(descriptor);
+  if (converted == 0) throw std::runtime_error("cannot show the access control list of " + PathText(path));
+  std::string shown = PathText(text);
+  ::LocalFree(text);
+  return shown;
+}
+
+// What MoveFileExW alone would lose, and the new file is given before the
+// rename: the target's attributes, creation time and access control list.
+TEST(WindowsFileSystemTest, AReplacedTargetKeepsItsAttributesCreationTimeAndAccessControl) {
+  TempFolder folder;
+  WriteFile(folder / "FR.TXT", kSource);
+  const fs::path target = folder / "FR.lgz";
+  WriteFile(target, kOldTarget);
+  // Everyone may read it, the administrators may do anything, nothing from the folder.
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_NE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FR;;;WD)(A;;FA;;;BA)", SDDL_REVISION_1,
+                                                                   &wanted, nullptr),
+            0);
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL access = nullptr;
+  ASSERT_NE(::GetSecurityDescriptorDacl(wanted, &present, &access, &defaulted), 0);
+  const DWORD set = ::SetNamedSecurityInfoW(const_cast<LPWSTR>(target.c_str()), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                            nullptr, access, nullptr);
+  ::LocalFree(wanted);
+  ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE), 0);
+  const std::string access_before = AccessControl(target);
+  const FILETIME created = CreationTime(target);
+  ::Sleep(20);  // so that a new file's creation time would differ
+
+  ConvertLanguageFile(folder.path(), "FR.TXT");
+  EXPECT_EQ(ReadFile(target), Scrambled());
+  EXPECT_EQ(::GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  if (KeepsSetCreationTimes(folder)) {
+    EXPECT_TRUE(SameTime(CreationTime(target), created));
+  } else {
+    RecordProperty("creation_time", "not checked: this file system does not keep a creation time that is set");
+  }
+  EXPECT_EQ(AccessControl(target), access_before);
+  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"FR.TXT", "FR.lgz"}));
+}
 
 TEST(WindowsFileSystemTest, NamesOutsideTheAnsiCodePage) {
   TempFolder folder;
