@@ -106,7 +106,8 @@ HandleInfo InfoOf(HANDLE handle, const std::filesystem::path& path) {
   }
   const FileIdentity identity{info.dwVolumeSerialNumber,
                               (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
-  const FileKind kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kFolder : FileKind::kRegular;
+  const FileKind kind =
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kFolder : FileKind::kRegular;
   return HandleInfo{kind, identity, info.dwFileAttributes};
 }
 
@@ -203,8 +204,8 @@ class WindowsNewFile final : public NewFile {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       throw WindowsError(target, "cannot replace the file, which is read-only", ERROR_ACCESS_DENIED);
     }
-    if (::MoveFileExW(ForSystem(name_).c_str(), target_name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        0) {
+    if (::MoveFileExW(ForSystem(name_).c_str(), target_name.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
       throw WindowsError(target, "cannot replace the file", WhyNotReplaced(target_name, ::GetLastError()));
     }
     published_ = true;
@@ -217,9 +218,8 @@ class WindowsNewFile final : public NewFile {
   void CopyAccessControl(const std::filesystem::path& existing) {
     SecurityDescriptor descriptor;
     PACL access = nullptr;
-    const DWORD got = ::GetNamedSecurityInfoW(ForSystem(existing).c_str(), SE_FILE_OBJECT,
-                                              DACL_SECURITY_INFORMATION, nullptr, nullptr, &access, nullptr,
-                                              descriptor.out());
+    const DWORD got = ::GetNamedSecurityInfoW(ForSystem(existing).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                              nullptr, nullptr, &access, nullptr, descriptor.out());
     // A file system without access control lists (FAT) has none to keep.
     if (got == ERROR_NOT_SUPPORTED || got == ERROR_INVALID_FUNCTION) return;
     if (got != ERROR_SUCCESS) throw WindowsError(existing, "cannot read the access control list of the file", got);
@@ -229,9 +229,8 @@ class WindowsNewFile final : public NewFile {
       throw WindowsError(existing, "cannot read the access control list of the file", ::GetLastError());
     }
     const SECURITY_INFORMATION what =
-        DACL_SECURITY_INFORMATION |
-        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                             : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION);
     const DWORD set = ::SetSecurityInfo(handle_.get(), SE_FILE_OBJECT, what, nullptr, nullptr, access, nullptr);
     if (set != ERROR_SUCCESS && set != ERROR_NOT_SUPPORTED) {
       throw WindowsError(existing, "cannot keep the access control list of the file", set);

@@ -5,9 +5,8 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <aclapi.h>
-#include <sddl.h>
-
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <functional>
 #include <string>
@@ -262,7 +261,8 @@ TEST(WindowsFileSystemTest, AMissingFolderIsReportedInTheSystemsWords) {
   WriteFile(folder / "FR.lgz", Scrambled());
   const ProgramOutcome run = Lgz(folder, {"unscramble", "FR.lgz", "-o", "missing\\OUT.TXT"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "missing\\OUT.TXT: cannot create a temporary file: " + WindowsErrorText(ERROR_PATH_NOT_FOUND) + "\n");
+  EXPECT_EQ(run.err,
+            "missing\\OUT.TXT: cannot create a temporary file: " + WindowsErrorText(ERROR_PATH_NOT_FOUND) + "\n");
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"FR.lgz"});
 }
 
