@@ -94,7 +94,7 @@ void RemoveRegisteredNames() {
 #ifdef _WIN32
 // Runs on a thread of its own that the system starts for the event; the
 // default handler after it then ends the program as the event would have.
-BOOL WINAPI OnConsoleEvent(DWORD) {
+BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
   RemoveRegisteredNames();
   return FALSE;
 }

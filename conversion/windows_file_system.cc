@@ -327,7 +327,7 @@ class WindowsFileSystem final : public FileSystem {
 
   // MOVEFILE_WRITE_THROUGH has already made the rename durable: Windows has
   // no separate flush of a folder's names.
-  FolderSync SyncFolder(const std::filesystem::path&) override { return FolderSync::kSynced; }
+  FolderSync SyncFolder(const std::filesystem::path& /*folder*/) override { return FolderSync::kSynced; }
 };
 
 }  // namespace
