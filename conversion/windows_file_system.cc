@@ -161,7 +161,7 @@ class SecurityDescriptor {
 class WindowsNewFile final : public NewFile {
  public:
   WindowsNewFile(std::filesystem::path name, HANDLE handle)
-      : name_(std::move(name)), handle_(handle), registration_(name_) {}
+      : name_(std::move(name)), handle_(handle), registration_(std::filesystem::path(ForSystem(name_))) {}
   WindowsNewFile(const WindowsNewFile&) = delete;
   WindowsNewFile& operator=(const WindowsNewFile&) = delete;
 
