@@ -39,7 +39,8 @@ std::string_view Shortened(std::string_view name) {
 
 }  // namespace
 
-// A dot first keeps the unfinished file out of ordinary folder listings.
+// A dot first keeps the unfinished file out of ordinary folder listings on
+// POSIX; on Windows it at least sorts the name apart.
 std::filesystem::path TemporaryName(const std::filesystem::path& folder, std::string_view name_hint) {
   std::string name = ".";
   name += Shortened(name_hint);
