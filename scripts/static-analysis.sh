@@ -33,8 +33,9 @@ status=0
 echo "clang-tidy: ${#sources[@]} files in ${folders[*]}"
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
-if ! printf '%s\n' "${sources[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy --quiet --extra-arg=-std=c++20 -p "$build_dir" >"$tidy_log" 2>/dev/null ||
+# The compile commands may be GCC's: clang passes over the flags it lacks.
+tidy=(clang-tidy --quiet --extra-arg=-std=c++20 --extra-arg=-Wno-unknown-warning-option -p "$build_dir")
+if ! printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 1 "${tidy[@]}" >"$tidy_log" 2>/dev/null ||
     grep -qE '(warning|error):' "$tidy_log"; then
   cat "$tidy_log"
   status=1
