@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows step of CI: lgz.exe and the test programs built by MinGW-w64,
 # the tests run under Wine, the zip, and the static analysis of the Windows
-# code where clang-tidy and cppcheck are installed (install-deps.sh --ci).
+# code.
 # Where the cross compiler or Wine cannot be installed, it says so and is
 # skipped; a failing build, test or analysis fails it.
 set -euo pipefail
@@ -20,8 +20,4 @@ cmake --preset windows
 cmake --build --preset windows
 ctest --preset windows
 cpack --preset windows
-if command -v clang-tidy >/dev/null && command -v cppcheck >/dev/null; then
-  scripts/static-analysis.sh build/windows
-else
-  echo "Static analysis of the Windows build skipped: no clang-tidy or cppcheck" >&2
-fi
+scripts/static-analysis.sh build/windows
