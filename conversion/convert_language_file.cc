@@ -4,6 +4,7 @@
 #include "conversion/convert.h"
 #include "conversion/error.h"
 #include "conversion/path_text.h"
+#include "conversion/printable.h"
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_writer.h"
 #include "conversion/source_item_reader.h"
@@ -21,7 +22,7 @@ static_assert(SourceItemReader::kMaxKeptLength > static_cast<std::size_t>(MaxStr
 
 std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name) {
   if (file_name.size() < kCutFromName) {
-    throw Error(folder / PathFromText(file_name), "the file name \"" + file_name +
+    throw Error(folder / PathFromText(file_name), "the file name \"" + Printable(file_name) +
                                         "\" is too short: it needs at least three characters to be replaced by \"" +
                                         kTargetExtension + "\"");
   }

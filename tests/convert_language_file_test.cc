@@ -138,6 +138,8 @@ TEST(ConvertLanguageFileTest, FailuresNameTheFileAndLineAndCostNothing) {
   } cases[] = {
       {"name too short", "FR", nullptr, "FR", 0,
        "the file name \"FR\" is too short: it needs at least three characters to be replaced by \"lgz\""},
+      {"name too short, with a control byte", "\x1B", nullptr, "\x1B", 0,
+       "the file name \"\\x1B\" is too short: it needs at least three characters to be replaced by \"lgz\""},
       {"source missing", "FR.TXT", nullptr, "FR.TXT", 0, "cannot open the file: " + NoSuchFileText()},
       {"source is a folder", "FR.TXT", [](const fs::path& f) { fs::create_directory(f / "FR.TXT"); }, "FR.TXT", 0,
        "this is a folder, not a file"},
