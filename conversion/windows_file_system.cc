@@ -167,9 +167,13 @@ class WindowsNewFile final : public NewFile {
 
   ~WindowsNewFile() override {
     if (published_) return;
-    // Closed first: an open file cannot be removed.
-    if (handle_.valid()) ::CloseHandle(handle_.release());
-    ::DeleteFileW(ForSystem(name_).c_str());
+    // Removed through the handle, whose DELETE access was granted when the
+    // file was made: by name, an access control list copied from the target
+    // could deny it.
+    FILE_DISPOSITION_INFO remove{TRUE};
+    if (::SetFileInformationByHandle(handle_.get(), FileDispositionInfo, &remove, sizeof remove) == 0) {
+      ::DeleteFileW(ForSystem(name_).c_str());
+    }
   }
 
   void Append(std::string_view data) override {
@@ -194,9 +198,11 @@ class WindowsNewFile final : public NewFile {
     }
   }
 
+  // Renamed while still open (its handle shares deleting, which a rename
+  // needs), so that a failed rename still removes it through the handle.
+  // Closing reports nothing on Windows that WriteFile and FlushFileBuffers
+  // did not: it comes after the rename.
   void Publish(const std::filesystem::path& target) override {
-    // The handle is gone after CloseHandle whatever it returns.
-    if (::CloseHandle(handle_.release()) == 0) throw WindowsError(target, "cannot close the file", ::GetLastError());
     const std::wstring target_name = ForSystem(target);
     // Read-only says "do not change this file"; Windows refuses the rename
     // over it, but not every file system that runs Windows programs does.
@@ -209,6 +215,7 @@ class WindowsNewFile final : public NewFile {
       throw WindowsError(target, "cannot replace the file", WhyNotReplaced(target_name, ::GetLastError()));
     }
     published_ = true;
+    ::CloseHandle(handle_.release());
   }
 
  private:
@@ -277,10 +284,12 @@ class WindowsFileSystem final : public FileSystem {
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
     for (;;) {
       std::filesystem::path name = TemporaryName(folder, name_hint);
-      // No sharing: nobody else opens the unfinished file. WRITE_DAC, to
-      // give it the target's access control list.
-      Handle handle(::CreateFileW(ForSystem(name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      // Nobody else reads or writes the unfinished file; deleting is shared
+      // for the rename into the target's place and for the cleanup after a
+      // Ctrl+C. WRITE_DAC gives it the target's access control list, DELETE
+      // lets it be removed whatever that list says.
+      Handle handle(::CreateFileW(ForSystem(name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE,
+                                  FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (handle.valid()) return std::make_unique<WindowsNewFile>(std::move(name), handle.release());
       const DWORD error = ::GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
