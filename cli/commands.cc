@@ -5,6 +5,7 @@
 
 #include "conversion/convert_language_files.h"
 #include "conversion/error.h"
+#include "conversion/path_text.h"
 #include "conversion/unscramble_language_file.h"
 
 namespace lgz::cli {
@@ -20,21 +21,22 @@ std::string Strings(std::int32_t count) { return std::to_string(count) + (count 
 
 int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
   int status = kExitSuccess;
-  const std::vector<std::filesystem::path> sources(command_line.files.begin(), command_line.files.end());
+  std::vector<std::filesystem::path> sources;
+  for (const std::string& source : command_line.files) sources.push_back(PathFromText(source));
   ConvertLanguageFiles(
       sources,
       [&](const FileOutcome& outcome) {
         try {
           if (outcome.error) std::rethrow_exception(outcome.error);
           const ConversionSummary& summary = outcome.summary;
-          out << summary.source.string() << " -> " << summary.target.string() << ": " << Strings(summary.strings)
+          out << PathText(summary.source) << " -> " << PathText(summary.target) << ": " << Strings(summary.strings)
               << '\n';
           ReportWarnings(summary.warnings, err);
         } catch (const Error& error) {
           err << error.what() << '\n';
           status = kExitFailure;
         } catch (const std::exception& error) {
-          err << outcome.source.string() << ": " << error.what() << '\n';
+          err << PathText(outcome.source) << ": " << error.what() << '\n';
           status = kExitFailure;
         }
       },
@@ -43,11 +45,11 @@ int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& e
 }
 
 int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
-  const std::filesystem::path input(command_line.files.front());
+  const std::filesystem::path input = PathFromText(command_line.files.front());
   try {
     if (command_line.output) {
       ReportWarnings(
-          UnscrambleLanguageFile(input, std::filesystem::path(*command_line.output), command_line.settings).warnings,
+          UnscrambleLanguageFile(input, PathFromText(*command_line.output), command_line.settings).warnings,
           err);
     } else {
       UnscrambleLanguageFile(
@@ -61,7 +63,7 @@ int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream&
     err << error.what() << '\n';
     return kExitFailure;
   } catch (const std::exception& error) {
-    err << input.string() << ": " << error.what() << '\n';
+    err << PathText(input) << ": " << error.what() << '\n';
     return kExitFailure;
   }
 }

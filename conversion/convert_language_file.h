@@ -8,9 +8,7 @@
 
 #include "conversion/error.h"
 #include "conversion/file_system.h"
-#include "conversion/scrambled_file_writer.h"
 #include "conversion/settings.h"
-#include "conversion/source_item_reader.h"
 
 namespace lgz {
 
@@ -22,6 +20,8 @@ struct ConversionSummary {
   std::vector<Warning> warnings;
 };
 
+// File names here are text as PathText() gives it.
+//
 // The scrambled language file for `file_name`: the name less its last three
 // characters, then "lgz", in `folder`. Throws lgz::Error when the name has
 // fewer than three characters.
@@ -35,15 +35,6 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
 // the source itself under another name, are refused before anything is made.
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
                                       ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
-
-// ConvertLanguageFile's steps up to the last record, through a reader and a
-// writer that the caller keeps, so that their buffers serve many files: opens
-// both, writes the count and every record, and closes the source. The target
-// is left open, for the caller to close or to finish (ScrambledFileWriter);
-// the summary has no warnings yet.
-ConversionSummary WriteLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
-                                    ScrambleSettings settings, FileSystem& file_system, SourceItemReader& source,
-                                    ScrambledFileWriter& target);
 
 // The same for a caller that has the source's path.
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings = {},

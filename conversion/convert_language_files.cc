@@ -11,8 +11,10 @@
 
 #include "conversion/atomic_file.h"
 #include "conversion/error.h"
+#include "conversion/path_text.h"
 #include "conversion/scrambled_file_writer.h"
 #include "conversion/source_item_reader.h"
+#include "conversion/write_language_file.h"
 
 namespace lgz {
 namespace {
@@ -72,7 +74,7 @@ void ConvertBatch(std::vector<Pending>& batch, ScrambleSettings settings, FileSy
       if (!converters[worker]) converters[worker] = std::make_unique<Converter>(settings, file_system);
       Converter& converter = *converters[worker];
       const std::filesystem::path& source = pending.outcome.source;
-      pending.outcome.summary = WriteLanguageFile(source.parent_path(), source.filename().string(), settings,
+      pending.outcome.summary = WriteLanguageFile(source.parent_path(), PathText(source.filename()), settings,
                                                   file_system, converter.source, converter.target);
       pending.file = converter.target.Finish();
     } catch (...) {

@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         StageRow{"rename", Operation::kRename, "one/B.lgz", 1, true, "cannot replace the file: Input/output error"},
         StageRow{"folder flush", Operation::kSyncFolder, "two", 2, true,
                  "the new file is in place, but it may not survive a crash: cannot flush the folder to disk", true}),
-    [](const ::testing::TestParamInfo<StageRow>& info) {
-      std::string name = info.param.stage;
+    [](const ::testing::TestParamInfo<StageRow>& stage) {
+      std::string name = stage.param.stage;
       for (char& c : name) {
         if (c == ' ') c = '_';
       }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/file_system.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace lgz::testing {
 
@@ -20,14 +21,12 @@ enum class Operation { kRead, kAppend, kCopyMetadata, kSync, kClose, kRename, kS
 // rename it was to make durable). With `only`, the operation fails for that
 // one file or folder alone: the source read, the target whose new file is
 // written, flushed or put in place, or the folder flushed.
-class FaultInjectingFileSystem final : public FileSystem {
+class FaultInjectingFileSystem final : public ForwardingFileSystem {
  public:
   FaultInjectingFileSystem(FileSystem& base, Operation failing, int error_number, std::filesystem::path only = {});
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
-  FileStatus Status(const std::filesystem::path& path) override;
-  std::filesystem::path ResolveLinks(const std::filesystem::path& path) override;
   FolderSync SyncFolder(const std::filesystem::path& folder) override;
 
  private:
@@ -35,7 +34,6 @@ class FaultInjectingFileSystem final : public FileSystem {
     return operation == failing_ && (only_.empty() || path == only_);
   }
 
-  FileSystem& base_;
   Operation failing_;
   int error_number_;
   std::filesystem::path only_;
