@@ -123,7 +123,7 @@ void SourceItemReader::Open(const std::filesystem::path& path) {
   spilled_ = false;
   item_length_ = 0;
   item_offset_ = 0;
-  counting_lines_ = false;
+  line_file_.reset();
   if (Available(kByteOrderMarkSize) >= kByteOrderMarkSize &&
       std::memcmp(buffer_->bytes + begin_, kByteOrderMark, kByteOrderMarkSize) == 0) {
     begin_ += kByteOrderMarkSize;
@@ -261,7 +261,6 @@ void SourceItemReader::SkipSeparator() {
 std::size_t SourceItemReader::Available(std::size_t wanted) {
   while (end_ - begin_ < wanted && !at_end_of_file_) {
     Spill();
-    if (counting_lines_ && counted_offset_ >= buffer_start_) CountLinesInBuffer(Offset());
     if (begin_ != 0) {
       std::memmove(buffer_->bytes, buffer_->bytes + begin_, end_ - begin_);
       end_ -= begin_;
@@ -276,48 +275,33 @@ std::size_t SourceItemReader::Available(std::size_t wanted) {
 }
 
 std::int64_t SourceItemReader::LineAt(std::uint64_t offset) {
-  const bool in_buffer = counting_lines_ && counted_offset_ >= buffer_start_ && counted_offset_ <= offset &&
-                         offset <= buffer_start_ + end_;
-  if (in_buffer) {
-    CountLinesInBuffer(offset);
-  } else {
-    CountLinesFromTheStart(offset);
+  // Counting goes on from the line asked for last when it can.
+  if (!line_file_ || offset < counted_offset_) {
+    counted_offset_ = 0;
+    counted_line_ = 1;
+    counted_before_ = '\0';
   }
-  // An unknown line stays unknown: it is looked for again when asked.
-  counting_lines_ = counted_line_ != 0;
-  return counted_line_;
-}
-
-void SourceItemReader::CountLinesInBuffer(std::uint64_t offset) {
-  const auto from = static_cast<std::size_t>(counted_offset_ - buffer_start_);
-  const auto to = static_cast<std::size_t>(offset - buffer_start_);
-  if (from >= to) return;
-  counted_line_ += CountLineEnds(std::string_view(buffer_->bytes + from, to - from), counted_before_);
-  counted_before_ = buffer_->bytes[to - 1];
-  counted_offset_ = offset;
-}
-
-void SourceItemReader::CountLinesFromTheStart(std::uint64_t offset) {
-  counted_offset_ = 0;
-  counted_line_ = 1;
-  counted_before_ = '\0';
   try {
-    const std::unique_ptr<SequentialFile> file = file_system_.OpenForReading(path_);
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
-    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    if (counted_offset_ == 0) line_file_ = file_system_.OpenForReading(path_);
+    if (!line_block_) line_block_ = std::make_unique_for_overwrite<char[]>(kLineBlockSize);
     while (counted_offset_ < offset) {
-      const std::size_t got =
-          file->Read(block.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, offset - counted_offset_)));
+      const std::size_t got = line_file_->Read(
+          line_block_.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kLineBlockSize, offset - counted_offset_)));
       if (got == 0) break;
-      counted_line_ += CountLineEnds(std::string_view(block.get(), got), counted_before_);
-      counted_before_ = block[got - 1];
+      counted_line_ += CountLineEnds(std::string_view(line_block_.get(), got), counted_before_);
+      counted_before_ = line_block_[got - 1];
       counted_offset_ += got;
     }
   } catch (const Error&) {
-    // The line is then unknown, and so is every later one.
-    counted_line_ = 0;
+    line_file_.reset();
+    return 0;
   }
-  if (counted_offset_ != offset) counted_line_ = 0;
+  if (counted_offset_ != offset) {
+    // The file is shorter than what was read of it: it has changed.
+    line_file_.reset();
+    return 0;
+  }
+  return counted_line_;
 }
 
 void SourceItemReader::Fail(const std::string& message, std::int64_t line) const {

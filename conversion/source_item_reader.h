@@ -53,10 +53,10 @@ class SourceItemReader {
 
   // The length of the item last read, whether or not it was cut.
   std::size_t item_length() const { return item_length_; }
-  // The line on which the item last read starts. Lines are counted only once
-  // asked for, as when a message must name one: the file is then read again
-  // up to the item (0 when that fails), and from then on the reader counts
-  // the lines of what it reads.
+  // The line on which the item last read starts. Lines are counted only when
+  // asked for, as when a message must name one, in a second reading of the
+  // file up to the item that goes on from the line asked for before; 0 when
+  // that reading fails.
   std::int64_t item_line() { return LineAt(item_offset_); }
   // The line that holds the end of the file, once ReadString() found no item.
   std::int64_t end_line() { return LineAt(Offset()) - (after_line_end_ ? 1 : 0); }
@@ -82,10 +82,6 @@ class SourceItemReader {
   std::uint64_t Offset() const { return buffer_start_ + begin_; }
   // 1 plus the line ends in the first `offset` bytes of the file.
   std::int64_t LineAt(std::uint64_t offset);
-  // Counts the lines from the last one counted up to `offset`, which must lie
-  // in the buffer as the count does.
-  void CountLinesInBuffer(std::uint64_t offset);
-  void CountLinesFromTheStart(std::uint64_t offset);
   [[noreturn]] void Fail(const std::string& message, std::int64_t line) const;
 
   FileSystem& file_system_;
@@ -111,9 +107,11 @@ class SourceItemReader {
   bool spilled_ = false;
   std::size_t item_length_ = 0;
   std::uint64_t item_offset_ = 0;
-  // Lines, once counted: `counted_line_` is the line at `counted_offset_`,
-  // whose byte before is `counted_before_`.
-  bool counting_lines_ = false;
+  // The second reading, for lines: `counted_line_` is the line at
+  // `counted_offset_`, whose byte before is `counted_before_`.
+  static constexpr std::size_t kLineBlockSize = std::size_t{1} << 16;
+  std::unique_ptr<SequentialFile> line_file_;
+  std::unique_ptr<char[]> line_block_;
   std::uint64_t counted_offset_ = 0;
   std::int64_t counted_line_ = 1;
   char counted_before_ = '\0';

@@ -29,8 +29,8 @@ constexpr char kOldTarget[] = "the target before the conversion";
 
 // Lines of a source, counted apart from the reader: one more than its line
 // ends, CR LF, LF and CR each counting once.
-int Lines(std::string_view bytes) {
-  int lines = 1;
+std::int64_t Lines(std::string_view bytes) {
+  std::int64_t lines = 1;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++lines;
   }
@@ -44,7 +44,7 @@ struct Reading {
   std::vector<std::string> strings;  // as many as were there, up to the count
 };
 
-Reading Read(lgz::FileSystem& file_system, int lines) {
+Reading Read(lgz::FileSystem& file_system, std::int64_t lines) {
   Reading reading;
   lgz::SourceItemReader reader(file_system);
   // Named as the conversion names it, with the system's separator, so that
@@ -93,7 +93,7 @@ std::vector<std::string> ReadBack(lgz::FileSystem& file_system, std::int32_t cou
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const int lines = Lines(bytes);
+  const std::int64_t lines = Lines(bytes);
   lgz::MemoryFileSystem file_system;
   file_system.AddFolder(kFolder);
   file_system.SetFile(kSource, bytes);

@@ -202,6 +202,8 @@ TEST(SourceItemReaderTest, MalformedItemsNameTheirLine) {
       {"1\r\n\"a\r\nb\r\n", "a string starts with a double quote on this line but its closing quote is missing", 2},
       {"2\r\n\"abc\" x\r\n", "there is text after the closing quote of a string; a comma or a new line must follow it", 2},
       {"2\r\n\"a\nb\"x", "there is text after the closing quote of a string; a comma or a new line must follow it", 3},
+      {"2\r\n\"a\"\"\"\nb, \"\"\"\nc\r\"x", "there is text after the closing quote of a string; a comma or a new line must follow it",
+       5},
       {"1\r\n\"", "a string starts with a double quote on this line but its closing quote is missing", 2},
       {"1\r\n\"\"\"", "a string starts with a double quote on this line but its closing quote is missing", 2},
   };
