@@ -1,5 +1,6 @@
 #include "conversion/unscramble_language_file.h"
 
+#include <optional>
 #include <string>
 
 #include "conversion/atomic_file.h"
@@ -16,6 +17,13 @@ constexpr std::size_t kOutputChunk = 1 << 20;
 
 std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
                                     ScrambleSettings settings, FileSystem& file_system) {
+  return UnscrambleLanguageFile(input, sink, settings, CodePages{}, file_system);
+}
+
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
+                                    ScrambleSettings settings, const CodePages& code_pages, FileSystem& file_system) {
+  std::optional<CodePageConverter> converter;
+  if (!code_pages.empty()) converter.emplace(code_pages.to, code_pages.from);
   ScrambledFileReader reader(settings, file_system);
   reader.Open(input);
   std::string text;
@@ -24,7 +32,15 @@ std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const Te
   // 64 bits, so that counting past the largest count cannot overflow.
   std::int64_t number = 1;
   for (; number <= count; ++number) {
-    AppendStringLine(text, reader.ReadRecord(number));
+    std::string record = reader.ReadRecord(number);
+    if (converter) {
+      try {
+        record = converter->Convert(record);
+      } catch (const CodePageError& error) {
+        throw Error(input, "string " + std::to_string(number) + ": " + error.what());
+      }
+    }
+    AppendStringLine(text, record);
     if (text.size() >= kOutputChunk) {
       sink(text);
       text.clear();
@@ -37,10 +53,16 @@ std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const Te
 
 UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
                                          ScrambleSettings settings, FileSystem& file_system) {
+  return UnscrambleLanguageFile(input, output, settings, CodePages{}, file_system);
+}
+
+UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
+                                         ScrambleSettings settings, const CodePages& code_pages,
+                                         FileSystem& file_system) {
   AtomicFile file(file_system, output);
   UnscrambleSummary summary;
-  summary.strings =
-      UnscrambleLanguageFile(input, [&file](std::string_view text) { file.Append(text); }, settings, file_system);
+  summary.strings = UnscrambleLanguageFile(
+      input, [&file](std::string_view text) { file.Append(text); }, settings, code_pages, file_system);
   if (std::optional<std::string> warning = file.Commit()) summary.warnings.push_back({output, 0, std::move(*warning)});
   return summary;
 }

@@ -1,0 +1,64 @@
+#ifndef LGZ_CONVERSION_CODE_PAGE_H_
+#define LGZ_CONVERSION_CODE_PAGE_H_
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lgz {
+
+// The two encodings between which strings are converted, by the names the
+// platform's converter knows ("UTF-8", "CP1252", "ISO-8859-1"...): `from` is
+// the language source's, `to` the code page of the program that reads the
+// scrambled files. Unscrambling goes the other way. Both empty: the bytes
+// are taken as they are.
+struct CodePages {
+  std::string from;
+  std::string to;
+
+  bool empty() const { return from.empty() && to.empty(); }
+};
+
+// A character that cannot be converted: `offset` is where it starts in the
+// text given to CodePageConverter::Convert, what() says which one and why.
+class CodePageError : public std::runtime_error {
+ public:
+  CodePageError(std::size_t offset, const std::string& message) : std::runtime_error(message), offset_(offset) {}
+  std::size_t offset() const { return offset_; }
+
+ private:
+  std::size_t offset_;
+};
+
+// Converts text from one encoding to another with iconv, character by
+// character and without any substitute: a character that the target lacks is
+// an error, never a "?".
+class CodePageConverter {
+ public:
+  // Throws std::invalid_argument when iconv knows either name not.
+  CodePageConverter(const std::string& from, const std::string& to);
+  CodePageConverter(const CodePageConverter&) = delete;
+  CodePageConverter& operator=(const CodePageConverter&) = delete;
+  ~CodePageConverter();
+
+  // Throws CodePageError for a character that the target lacks, bytes that
+  // are no character of the source encoding, and a text that ends inside a
+  // character.
+  std::string Convert(std::string_view text);
+
+ private:
+  // The code point of the character at the start of `text`, in U+XXXX form,
+  // or nothing when its bytes are no character of `from_`.
+  std::string CharacterAt(std::string_view text);
+
+  struct Descriptors;
+  std::string from_;
+  std::string to_;
+  std::unique_ptr<Descriptors> descriptors_;
+};
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_CODE_PAGE_H_
