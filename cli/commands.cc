@@ -81,6 +81,10 @@ class Session {
   Session(const CommandLine& command_line, std::istream& in, std::ostream& out, std::ostream& err)
       : command_line_(command_line), file_system_(in), out_(out), err_(err) {}
 
+  // Whether a failure to write standard output was reported with the file
+  // that went there.
+  bool output_failure_reported() const { return output_failure_reported_; }
+
   int Run() {
     if (command_line_.action == Action::kUnscramble) {
       Unscramble();
@@ -101,13 +105,8 @@ class Session {
     try {
       Target target;
       std::vector<Warning> warnings;
-      if (command_line_.action == Action::kCheck) {
-        target.kind = Target::Kind::kNowhere;
-      } else if (command_line_.output) {
-        target = NamedTarget(*command_line_.output);
-      } else if (name == kStandardStream) {
-        target = {Target::Kind::kStandardOutput, kStandardOutputName};
-      } else {
+      if (name != kStandardStream && !command_line_.output) {
+        // Worked out for check too, which validates the name as scramble.
         const std::string file_name = source.filename().string();
         target.path = TargetPath(command_line_.output_directory ? fs::path(*command_line_.output_directory)
                                                                 : source.parent_path(),
@@ -117,11 +116,11 @@ class Session {
         }
       }
       if (command_line_.action == Action::kCheck) {
-        // check reads, validates and warns as scramble does, writing
-        // nothing.
-        if (std::optional<std::string> warning = TargetNameWarning(source.filename().string())) {
-          if (name != kStandardStream) warnings.push_back({source, 0, std::move(*warning)});
-        }
+        target.kind = Target::Kind::kNowhere;
+      } else if (command_line_.output) {
+        target = NamedTarget(*command_line_.output);
+      } else if (name == kStandardStream) {
+        target = {Target::Kind::kStandardOutput, kStandardOutputName};
       }
       // With --werror a warning already known means that nothing is
       // written; the source is still read for the rest.
@@ -132,7 +131,7 @@ class Session {
       if (command_line_.warnings_are_errors && !summary.warnings.empty()) summary.written = false;
       ReportScramble(summary, target);
     } catch (const Error& error) {
-      Fail(error.what());
+      Fail(error);
     } catch (const std::exception& error) {
       Fail(DiagnosticText(source, 0, Printable(error.what())));
     }
@@ -235,7 +234,7 @@ class Session {
     } catch (const DamagedFileError& error) {
       Fail(error.what() + std::string(kDamagedFileHint));
     } catch (const Error& error) {
-      Fail(error.what());
+      Fail(error);
     } catch (const std::exception& error) {
       Fail(DiagnosticText(input, 0, Printable(error.what())));
     }
@@ -252,6 +251,11 @@ class Session {
     err_ << message << '\n';
   }
 
+  void Fail(const Error& error) {
+    if (error.path() == kStandardOutputName) output_failure_reported_ = true;
+    Fail(std::string(error.what()));
+  }
+
   const CommandLine& command_line_;
   StandardInputFileSystem file_system_;
   std::ostream& out_;
@@ -259,9 +263,11 @@ class Session {
   std::int64_t files_ = 0;
   std::int64_t strings_ = 0;
   std::int64_t failed_ = 0;
+  bool output_failure_reported_ = false;
 };
 
-int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in) {
+int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
+             bool& output_failure_reported) {
   CommandLine command_line;
   try {
     command_line = ParseCommandLine(arguments);
@@ -279,7 +285,12 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     case Action::kScramble:
     case Action::kCheck:
     case Action::kUnscramble:
-      return Session(command_line, in, out, err).Run();
+    {
+      Session session(command_line, in, out, err);
+      const int status = session.Run();
+      output_failure_reported = session.output_failure_reported();
+      return status;
+    }
   }
   return kExitUsage;
 }
@@ -287,11 +298,14 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in) {
-  int status = Dispatch(arguments, out, err, in);
+  bool output_failure_reported = false;
+  int status = Dispatch(arguments, out, err, in, output_failure_reported);
   // Every line that lgz meant to print must have reached its stream, as with
-  // GNU tools: a full disk or a closed standard output is a failure.
-  errno = 0;
-  if (!out.flush()) {
+  // GNU tools: a full disk or a closed standard output is a failure. When a
+  // write has already failed (a long text is written at once), errno still
+  // tells why.
+  if (out) errno = 0;
+  if (!out.flush() && !output_failure_reported) {
     err << "lgz: " << kStandardOutputName << ": cannot write" << SystemReason() << '\n';
     if (status == kExitSuccess) status = kExitFailure;
   }

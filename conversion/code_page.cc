@@ -77,12 +77,13 @@ std::string CodePageConverter::Convert(std::string_view text) {
     }
     const std::string_view rest = text.substr(offset);
     if (error == EINVAL) {
-      throw CodePageError(offset, "the text ends inside a character: " + HexBytes(rest) + " is no whole " + from_ +
-                                      " character");
+      throw CodePageError(offset, "the text ends inside a character: " + HexBytes(rest) + " is not a whole " +
+                                      from_ + " character");
     }
     const std::string character = CharacterAt(rest);
     if (character.empty()) {
-      throw CodePageError(offset, "the bytes " + HexBytes(rest.substr(0, 4)) + " are not valid " + from_);
+      throw CodePageError(offset, "the byte " + HexBytes(rest.substr(0, 1)) + " does not begin a valid " + from_ +
+                                      " character");
     }
     throw CodePageError(offset, "the character " + character + " has no code in " + to_);
   }

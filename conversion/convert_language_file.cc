@@ -93,6 +93,8 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
 
 std::optional<std::string> TargetNameWarning(const std::string& file_name) {
   const std::string_view expected = ".txt";
+  // Too short a name has no target at all, which is an error of its own.
+  if (file_name.size() < kCutFromName) return std::nullopt;
   const bool matches =
       file_name.size() >= expected.size() &&
       std::equal(expected.begin(), expected.end(), file_name.end() - static_cast<std::ptrdiff_t>(expected.size()),

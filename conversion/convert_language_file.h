@@ -47,7 +47,8 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
 
 // A warning when `file_name` does not end in ".txt" in any letter case, so
 // that cutting its last three characters gives a target name that is
-// probably not the one meant ("notes.md" gives "noteslgz").
+// probably not the one meant ("notes.md" gives "noteslgz"). Nothing for a
+// name too short to have a target.
 std::optional<std::string> TargetNameWarning(const std::string& file_name);
 
 // Converts the language source `file_name` in `folder` into its scrambled
