@@ -16,6 +16,8 @@ class StreamFile final : public SequentialFile {
     if (in_.bad()) throw Error(kStandardStream, "cannot read standard input");
     return got;
   }
+  // A stream is no file on disk, so no target can be the same file.
+  FileIdentity Identity() const override { return {}; }
 
  private:
   std::istream& in_;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "conversion/file_system.h"
@@ -18,15 +17,12 @@ class StandardInputFileSystem final : public FileSystem {
   StandardInputFileSystem(std::istream& in, FileSystem& base = FileSystem::Default()) : in_(in), base_(base) {}
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
-  TemporaryFile CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
-                                    std::optional<std::filesystem::perms> permissions) override {
-    return base_.CreateTemporaryFile(folder, prefix, permissions);
+  std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
+    return base_.CreateNewFile(folder, name_hint);
   }
   FileStatus Status(const std::filesystem::path& path) override { return base_.Status(path); }
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override { return base_.ResolveLinks(path); }
-  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override { base_.Rename(from, to); }
-  void Remove(const std::filesystem::path& path) noexcept override { base_.Remove(path); }
-  void SyncFolder(const std::filesystem::path& folder) override { base_.SyncFolder(folder); }
+  FolderSync SyncFolder(const std::filesystem::path& folder) override { return base_.SyncFolder(folder); }
 
  private:
   std::istream& in_;

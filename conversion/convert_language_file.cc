@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "conversion/atomic_file.h"
 #include "conversion/content_warnings.h"
 #include "conversion/convert.h"
 #include "conversion/error.h"
@@ -116,10 +117,16 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
   return ScrambleLanguageSource(source, target, ConversionOptions{settings, {}, false, false}, file_system);
 }
 
+ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings,
+                                      FileSystem& file_system) {
+  return ConvertLanguageFile(source.parent_path(), source.filename().string(), settings, file_system);
+}
+
 ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const std::filesystem::path& target,
                                          const ConversionOptions& options, FileSystem& file_system) {
   SourceItemReader reader(file_system);
   reader.Open(source);
+  RefuseToReplaceInput(file_system, source, reader.identity(), target, "its scrambled file");
   ScrambledFileWriter writer(options.settings, file_system);
   writer.Open(target);
   ConversionSummary summary = ReadAndWrite(source, reader, writer, options);

@@ -13,19 +13,12 @@ namespace {
 // The text is passed on in pieces of about this size.
 constexpr std::size_t kOutputChunk = 1 << 20;
 
-}  // namespace
-
-std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
-                                    ScrambleSettings settings, FileSystem& file_system) {
-  return UnscrambleLanguageFile(input, sink, settings, CodePages{}, file_system);
-}
-
-std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
-                                    ScrambleSettings settings, const CodePages& code_pages, FileSystem& file_system) {
+// Reads an opened file to its end into `sink`, each string converted from
+// `code_pages.to` back to `code_pages.from` when they are given.
+std::int64_t Unscramble(const std::filesystem::path& input, ScrambledFileReader& reader, const TextSink& sink,
+                        const CodePages& code_pages) {
   std::optional<CodePageConverter> converter;
   if (!code_pages.empty()) converter.emplace(code_pages.to, code_pages.from);
-  ScrambledFileReader reader(settings, file_system);
-  reader.Open(input);
   std::string text;
   const std::int32_t count = reader.ReadCount();
   AppendCountLine(text, count);
@@ -51,6 +44,20 @@ std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const Te
   return number - 1;
 }
 
+}  // namespace
+
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
+                                    ScrambleSettings settings, FileSystem& file_system) {
+  return UnscrambleLanguageFile(input, sink, settings, CodePages{}, file_system);
+}
+
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
+                                    ScrambleSettings settings, const CodePages& code_pages, FileSystem& file_system) {
+  ScrambledFileReader reader(settings, file_system);
+  reader.Open(input);
+  return Unscramble(input, reader, sink, code_pages);
+}
+
 UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
                                          ScrambleSettings settings, FileSystem& file_system) {
   return UnscrambleLanguageFile(input, output, settings, CodePages{}, file_system);
@@ -59,10 +66,13 @@ UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, con
 UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
                                          ScrambleSettings settings, const CodePages& code_pages,
                                          FileSystem& file_system) {
+  ScrambledFileReader reader(settings, file_system);
+  reader.Open(input);
+  RefuseToReplaceInput(file_system, input, reader.identity(), output, "the output");
   AtomicFile file(file_system, output);
   UnscrambleSummary summary;
-  summary.strings = UnscrambleLanguageFile(
-      input, [&file](std::string_view text) { file.Append(text); }, settings, code_pages, file_system);
+  summary.strings =
+      Unscramble(input, reader, [&file](std::string_view text) { file.Append(text); }, code_pages);
   if (std::optional<std::string> warning = file.Commit()) summary.warnings.push_back({output, 0, std::move(*warning)});
   return summary;
 }

@@ -76,7 +76,7 @@ QString FolderModel::filePath(const QModelIndex& index) const {
 QModelIndex FolderModel::index(int row, int column, const QModelIndex& parent) const {
   const Folder* folder = folderAt(parent);
   if (column != 0 || row < 0 || row >= static_cast<int>(folder->subfolders.size())) return {};
-  return createIndex(row, 0, folder->subfolders[row].get());
+  return createIndex(row, 0, folder->subfolders[static_cast<std::size_t>(row)].get());
 }
 
 QModelIndex FolderModel::parent(const QModelIndex& index) const {
@@ -145,7 +145,7 @@ FolderModel::Folder* FolderModel::subfolder(Folder* folder, const QString& name)
   placed->placed = ++placed_;
   folder->subfolders.insert(folder->subfolders.begin() + row, std::move(placed));
   endInsertRows();
-  return folder->subfolders[row].get();
+  return folder->subfolders[static_cast<std::size_t>(row)].get();
 }
 
 void FolderModel::read(Folder* folder, const QString& path) {
