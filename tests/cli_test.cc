@@ -35,11 +35,17 @@ struct Outcome {
 };
 
 // Every file under `folder` (relative names, "/" between folders) with its
-// content; folders themselves are not listed.
+// content, and every symbolic link as "-> " and where it points; folders
+// themselves are not listed.
 Files FilesIn(const fs::path& folder) {
   Files files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[name] = ReadFile(entry.path());
+    }
   }
   return files;
 }
@@ -84,6 +90,8 @@ struct Row {
   std::string out;
   std::string err;
   Files after;
+  // Symbolic links made before the run: name, then what it points to.
+  Files links = {};
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -94,6 +102,7 @@ TEST_P(CliRowTest, Holds) {
   const Row& row = GetParam();
   TempFolder folder;
   Populate(folder, row.before);
+  for (const auto& [name, to] : row.links) fs::create_symlink(to, folder / name);
   const Outcome run = RunIn(folder, row.arguments, row.input);
   EXPECT_EQ(run.status, row.status) << run.err;
   EXPECT_EQ(run.out, row.out);
@@ -152,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
             {{"FR.TXT", kFrSource}}},
         Row{"DevStdoutIsStandardOutput", {"scramble", "FR.TXT", "-o", "/dev/stdout"}, {{"FR.TXT", kFrSource}}, "",
             0, kFrScrambled, "", {{"FR.TXT", kFrSource}}},
+        Row{"IntoDevNull", {"scramble", "FR.TXT", "-o", "/dev/null"}, {{"FR.TXT", kFrSource}}, "", 0,
+            "FR.TXT -> /dev/null: 2 strings\n", "", {{"FR.TXT", kFrSource}}},
+        Row{"OutputIsTheSource", {"scramble", "FR.TXT", "-o", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 1, "",
+            "FR.TXT: its scrambled file FR.TXT is this very file (through a link or another name for it), so "
+            "writing it would destroy it; nothing was written\n",
+            {{"FR.TXT", kFrSource}}},
         Row{"DamagedStandardInput", {"scramble", "-"}, {}, "3\r\na\r\n", 1, "",
             "-:2: the file ends after 1 of the 3 strings that its count announces\n", {}},
         Row{"DoubleDashEndsOptions", {"scramble", "--", "-x.TXT"}, {{"-x.TXT", "1\r\na\r\n"}}, "", 0,
@@ -285,6 +300,20 @@ INSTANTIATE_TEST_SUITE_P(
             "FR.lgz: record 2 at byte 9: the file ends after 1 of its 2 bytes; is it a scrambled language file, "
             "and were it written with these settings (--key, --bias)?\n",
             {{"FR.lgz", ScrambledBytes(2, {"abc", "de"}).substr(0, 12)}, {"OUT.TXT", "kept"}}},
+        Row{"IntoALinkToDevNull", {"unscramble", "FR.lgz", "-o", "null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "",
+            "", {{"FR.lgz", kFrScrambled}, {"null", "-> /dev/null"}}, {{"null", "/dev/null"}}},
+        Row{"OutputIsTheInput", {"unscramble", "FR.lgz", "-o", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "", 1, "",
+            "FR.lgz: the output FR.lgz is this very file (through a link or another name for it), so writing it "
+            "would destroy it; nothing was written\n",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"OutputIsALinkToTheInput", {"unscramble", "FR.lgz", "-o", "link.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
+            1, "",
+            "FR.lgz: the output link.lgz is this very file (through a link or another name for it), so writing it "
+            "would destroy it; nothing was written\n",
+            {{"FR.lgz", kFrScrambled}, {"link.lgz", "-> FR.lgz"}}, {{"link.lgz", "FR.lgz"}}},
+        Row{"OutputIsAFolder", {"unscramble", "FR.lgz", "-o", "sub"}, {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}},
+            "", 1, "", "sub: this is a folder, so no file can be written in its place\n",
+            {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}}},
         Row{"MissingFileHasNoHint", {"unscramble", "NONE.lgz"}, {}, "", 1, "",
             "NONE.lgz: cannot open the file: No such file or directory\n", {}}),
     RowName);
