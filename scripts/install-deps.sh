@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev xvfb xauth xdotool x11-apps imagemagick
   fonts-dejavu-core desktop-file-utils dpkg-dev file)
 if [[ "${1:-}" == "--ci" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-tidy cppcheck)
+  packages+=(clang libclang-rt-14-dev clang-tidy cppcheck lintian devscripts)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libbenchmark-dev hyperfine time strace)
