@@ -88,6 +88,23 @@ Action ParseAction(const std::string& word) {
   throw UsageError("unknown command '" + Printable(word) + "'; the commands are 'scramble', 'check' and 'unscramble'");
 }
 
+// The options without a value that change how the work is done and told;
+// false when `name` is none of them.
+bool SetSwitch(const std::string& name, CommandLine& command_line) {
+  if (name == "-q" || name == "--quiet") {
+    command_line.verbosity = Verbosity::kQuiet;
+  } else if (name == "-v" || name == "--verbose") {
+    command_line.verbosity = Verbosity::kVerbose;
+  } else if (name == "--statistics") {
+    command_line.statistics = true;
+  } else if (name == "--werror") {
+    command_line.warnings_are_errors = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // iconv is asked here, so that an unknown name is a mistake of the command
 // line rather than a failure of every file.
 void CheckCodePages(const CodePages& code_pages, Action action) {
@@ -184,15 +201,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       command_line.code_pages.from = cursor.TakeValue(name, attached);
     } else if (name == "--to-code") {
       command_line.code_pages.to = cursor.TakeValue(name, attached);
-    } else if (name == "-q" || name == "--quiet") {
-      command_line.verbosity = Verbosity::kQuiet;
-    } else if (name == "-v" || name == "--verbose") {
-      command_line.verbosity = Verbosity::kVerbose;
-    } else if (name == "--statistics") {
-      command_line.statistics = true;
-    } else if (name == "--werror") {
-      command_line.warnings_are_errors = true;
-    } else {
+    } else if (!SetSwitch(name, command_line)) {
       throw UsageError("unknown option '" + Printable(name) + "'");
     }
     if (attached) throw UsageError("option '" + Printable(name) + "' takes no value");

@@ -14,7 +14,7 @@ namespace lgz::cli {
 // input: read as a stream, in binary, whatever it is (a pipe, a terminal).
 class StandardInputFileSystem final : public FileSystem {
  public:
-  StandardInputFileSystem(std::istream& in, FileSystem& base = FileSystem::Default()) : in_(in), base_(base) {}
+  explicit StandardInputFileSystem(std::istream& in, FileSystem& base = FileSystem::Default()) : in_(in), base_(base) {}
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
