@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 namespace lgz {
 namespace {
@@ -20,23 +21,13 @@ iconv_t Open(const std::string& from, const std::string& to) {
   return descriptor;
 }
 
-// `value` in upper-case hex, at least `digits` long.
-std::string Hex(std::uint32_t value, std::size_t digits) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), kDigits[value & 0xFU]);
-    value >>= 4U;
-  } while (value != 0);
-  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
-  return text;
-}
-
 std::string HexBytes(std::string_view bytes) {
   std::string text;
   for (const char byte : bytes) {
+    char hex[4];
+    static_cast<void>(std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(byte))));
     if (!text.empty()) text += ' ';
-    text += Hex(static_cast<unsigned char>(byte), 2);
+    text += hex;
   }
   return text;
 }
@@ -112,7 +103,9 @@ std::string CodePageConverter::CharacterAt(std::string_view text) {
   if (out_left != 0) return {};
   const std::uint32_t point = code[0] | (std::uint32_t{code[1]} << 8U) | (std::uint32_t{code[2]} << 16U) |
                               (std::uint32_t{code[3]} << 24U);
-  return "U+" + Hex(point, 4);
+  char name[16];
+  static_cast<void>(std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point)));
+  return name;
 }
 
 }  // namespace lgz
