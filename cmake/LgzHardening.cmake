@@ -9,7 +9,12 @@
 option(LGZ_HARDENING "Build the shipped programs and libraries with Debian's hardening flags" ON)
 add_library(lgz_hardening INTERFACE)
 string(REGEX MATCH "^(x86_64|AMD64|i[3-6]86)$" lgz_x86 "${CMAKE_SYSTEM_PROCESSOR}")
+set(LGZ_HARDENED OFF)
 if(LGZ_HARDENING AND NOT (LGZ_SANITIZE OR LGZ_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  # What the package check expects: fortification needs an optimised build.
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(LGZ_HARDENED ON)
+  endif()
   target_compile_options(lgz_hardening INTERFACE
     -fstack-protector-strong
     -fstack-clash-protection
