@@ -70,6 +70,18 @@ void FlushStream(std::ostream& stream, const fs::path& name) {
   if (!stream.flush()) throw Error(name, "cannot write" + SystemReason());
 }
 
+// Opens the FIFO or device `path` as it is and hands it to `write`; failing
+// to open, write or close it is an error that names it.
+template <typename Write>
+auto IntoStream(const fs::path& path, const Write& write) {
+  std::ofstream stream(path, std::ios::binary);
+  if (!stream) throw Error(path, "cannot open for writing" + SystemReason());
+  auto result = write(stream);
+  stream.close();
+  if (!stream) throw Error(path, "cannot write" + SystemReason());
+  return result;
+}
+
 std::string Plural(std::int64_t count, const std::string& word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
@@ -145,14 +157,10 @@ class Session {
         return ScrambleLanguageSource(source, target.path, options, file_system_);
       case Target::Kind::kNowhere:
         return ScrambleLanguageSource(source, [](std::string_view) {}, options, file_system_);
-      case Target::Kind::kStream: {
-        std::ofstream stream(target.path, std::ios::binary);
-        if (!stream) throw Error(target.path, "cannot open for writing" + SystemReason());
-        ConversionSummary summary = ScrambleToStream(source, stream, target.path, options);
-        stream.close();
-        if (!stream) throw Error(target.path, "cannot write" + SystemReason());
-        return summary;
-      }
+      case Target::Kind::kStream:
+        return IntoStream(target.path, [&](std::ostream& stream) {
+          return ScrambleToStream(source, stream, target.path, options);
+        });
       case Target::Kind::kStandardOutput:
         return ScrambleToStream(source, out_, target.path, options);
     }
@@ -216,12 +224,10 @@ class Session {
         summary = UnscrambleLanguageFile(input, target.path, command_line_.settings, command_line_.code_pages,
                                          file_system_);
       } else if (target.kind == Target::Kind::kStream) {
-        std::ofstream stream(target.path, std::ios::binary);
-        if (!stream) throw Error(target.path, "cannot open for writing" + SystemReason());
-        summary.strings = UnscrambleLanguageFile(input, StreamSink(stream, target.path), command_line_.settings,
-                                                 command_line_.code_pages, file_system_);
-        stream.close();
-        if (!stream) throw Error(target.path, "cannot write" + SystemReason());
+        summary.strings = IntoStream(target.path, [&](std::ostream& stream) {
+          return UnscrambleLanguageFile(input, StreamSink(stream, target.path), command_line_.settings,
+                                        command_line_.code_pages, file_system_);
+        });
       } else {
         summary.strings = UnscrambleLanguageFile(input, StreamSink(out_, target.path), command_line_.settings,
                                                  command_line_.code_pages, file_system_);

@@ -434,17 +434,25 @@ TEST(CliTest, OutputOverAMebibyteThroughStreamsAndFiles) {
   EXPECT_TRUE(RunIn(folder, {"scramble", "-"}, back.out).out == scrambled);
 }
 
-TEST(CliTest, UnscrambleIntoAFifoWritesIntoIt) {
-  TempFolder folder;
-  WriteFile(folder / "FR.lgz", kFrScrambled);
-  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&received, &folder] { received = ReadFile(folder / "pipe"); });
-  const Outcome run = RunIn(folder, {"unscramble", "FR.lgz", "-o", "pipe"});
-  reader.join();
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(received, kFrUnscrambled);
-  EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+TEST(CliTest, AFifoGivenToOutputIsWrittenIntoNotReplaced) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+      {{"unscramble", "FR.lgz", "-o", "pipe"}, kFrUnscrambled},
+      {{"scramble", "FR.TXT", "-q", "-o", "pipe"}, kFrScrambled},
+  };
+  for (const auto& [arguments, expected] : rows) {
+    TempFolder folder;
+    WriteFile(folder / "FR.lgz", kFrScrambled);
+    WriteFile(folder / "FR.TXT", kFrSource);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&received, &folder] { received = ReadFile(folder / "pipe"); });
+    const Outcome run = RunIn(folder, arguments);
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(received, expected) << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+  }
 }
 
 // A stream buffer that refuses every byte, like a full disk.
