@@ -7,16 +7,15 @@
 set(default_maintainer "")
 if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
   set(default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-else()
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND "${GIT_EXECUTABLE}" config user.name WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-      OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    execute_process(COMMAND "${GIT_EXECUTABLE}" config user.email WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-      OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(git_name AND git_email)
-      set(default_maintainer "${git_name} <${git_email}>")
-    endif()
+endif()
+find_package(Git QUIET)
+if(NOT default_maintainer AND GIT_FOUND)
+  execute_process(COMMAND "${GIT_EXECUTABLE}" config user.name WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND "${GIT_EXECUTABLE}" config user.email WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(git_name AND git_email)
+    set(default_maintainer "${git_name} <${git_email}>")
   endif()
 endif()
 if(NOT default_maintainer)
@@ -32,6 +31,15 @@ if(LGZ_BUG_REPORT MATCHES "\\.invalid$")
   message(WARNING "No maintainer known: set LGZ_PACKAGE_MAINTAINER (or DEBFULLNAME and DEBEMAIL) before packaging")
 endif()
 
-set(LGZ_HOME_PAGE "${CMAKE_INSTALL_FULL_DOCDIR}/README.md" CACHE STRING
-  "The project's home as `lgz --help` shows it (by default the README as installed)")
+# The project's home: by default where git fetches this tree from, else the
+# README as installed.
+set(default_home_page "${CMAKE_INSTALL_FULL_DOCDIR}/README.md")
+if(GIT_FOUND)
+  execute_process(COMMAND "${GIT_EXECUTABLE}" config remote.origin.url WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    OUTPUT_VARIABLE git_remote OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(git_remote MATCHES "^https://")
+    set(default_home_page "${git_remote}")
+  endif()
+endif()
+set(LGZ_HOME_PAGE "${default_home_page}" CACHE STRING "The project's home as `lgz --help` shows it")
 set(LGZ_LICENSE "MIT" CACHE STRING "SPDX name of the licence, for `lgz --version` and the Debian copyright file")
