@@ -94,7 +94,7 @@ std::vector<Warning> ContentWarnings::Take(const std::filesystem::path& path) {
     } else {
       message += " the last of the " + std::to_string(count_) + " strings that the count announces";
     }
-    message += extra_items_ == 1 ? "; it is not converted" : "; they are not converted";
+    message += extra_items_ == 1 ? "; it is not scrambled" : "; they are not scrambled";
     warnings.push_back({path, first_extra_line_, std::move(message)});
   }
   *this = ContentWarnings();

@@ -101,7 +101,7 @@ std::optional<std::string> TargetNameWarning(const std::string& file_name) {
       std::equal(expected.begin(), expected.end(), file_name.end() - static_cast<std::ptrdiff_t>(expected.size()),
                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
   if (matches) return std::nullopt;
-  return "the name does not end in \".txt\", and its last three characters are cut whatever they are: the target "
+  return "the name does not end in \".txt\", and its last three bytes are cut whatever they are: the target "
          "is \"" +
          Printable(TargetPath("", file_name).string()) + "\"";
 }

@@ -119,9 +119,9 @@ const std::string kUtf8Warning =
 const std::string kExtraSource = "2\r\na\r\nb\r\nc\r\n\"d\"\r\n\r\n";
 const std::string kExtraWarning =
     "FR.TXT:4: warning: 2 more items follow the last of the 2 strings that the count announces; they are not "
-    "converted\n";
+    "scrambled\n";
 const std::string kNameWarning =
-    "notes.md: warning: the name does not end in \".txt\", and its last three characters are cut whatever they "
+    "notes.md: warning: the name does not end in \".txt\", and its last three bytes are cut whatever they "
     "are: the target is \"noteslgz\"\n";
 const std::string kWerror = ": nothing written: --werror makes its warnings errors\n";
 
@@ -189,12 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
             {{"FR.TXT", kExtraSource}, {"FR.lgz", ScrambledBytes(2, {"a", "b"})}}},
         Row{"OneItemAfterTheOnlyString", {"scramble", "FR.TXT"}, {{"FR.TXT", "1,a,b"}}, "", 0,
             "FR.TXT -> FR.lgz: 1 string\n",
-            "FR.TXT:1: warning: 1 more item follows the one string that the count announces; it is not converted\n",
+            "FR.TXT:1: warning: 1 more item follows the one string that the count announces; it is not scrambled\n",
             {{"FR.TXT", "1,a,b"}, {"FR.lgz", ScrambledBytes(1, {"a"})}}},
         Row{"UnreadableItemsAfterTheLastString", {"scramble", "FR.TXT"}, {{"FR.TXT", "1\r\na\r\n\"b\"c\r\n"}}, "",
             0, "FR.TXT -> FR.lgz: 1 string\n",
             "FR.TXT:3: warning: at least 1 more item follows the one string that the count announces; it is not "
-            "converted\n",
+            "scrambled\n",
             {{"FR.TXT", "1\r\na\r\n\"b\"c\r\n"}, {"FR.lgz", ScrambledBytes(1, {"a"})}}},
         Row{"Utf8Source", {"scramble", "FR.TXT"}, {{"FR.TXT", kUtf8Source}}, "", 0,
             "FR.TXT -> FR.lgz: 2 strings\n", kUtf8Warning,
