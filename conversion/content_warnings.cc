@@ -1,5 +1,7 @@
 #include "conversion/content_warnings.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace lgz {
@@ -35,6 +37,21 @@ std::size_t Utf8Character(std::string_view text) {
   return length;
 }
 
+// Where the first byte of 0x80 or more in `text` is, from `from` on, or
+// text.size(). Eight bytes are looked at a time: most text is ASCII, and a
+// check of every byte would cost as much as the rest of scrambling.
+std::size_t NextNonAscii(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+  while (from + sizeof(std::uint64_t) <= text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + from, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    from += sizeof word;
+  }
+  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+  return from;
+}
+
 }  // namespace
 
 std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
@@ -48,11 +65,7 @@ std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
 
 void ContentWarnings::AddString(std::string_view text, std::int64_t line) {
   if (!all_utf8_) return;
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  for (std::size_t i = NextNonAscii(text, 0); i < text.size(); i = NextNonAscii(text, i)) {
     const std::size_t length = Utf8Character(text.substr(i));
     if (length == 0) {
       all_utf8_ = false;
