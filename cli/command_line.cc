@@ -277,6 +277,7 @@ std::string VersionText() {
          "ScrambleKey " +
          Hex(ScrambleKey) + " (" + std::to_string(ScrambleKey) + "), LengthBias " + std::to_string(LengthBias) +
          "\n"
+         "Copyright (C) 2026 The lgz authors.\n"
          "License " LGZ_LICENSE
          ".\n"
          "This is free software: you are free to change and redistribute it.\n"

@@ -300,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
             "FR.lgz -> BACK.TXT: 2 strings\n", "", {{"FR.lgz", kFrScrambled}, {"BACK.TXT", kFrUnscrambled}}},
         Row{"DashOutputIsStandardOutput", {"unscramble", "FR.lgz", "-o", "-"}, {{"FR.lgz", kFrScrambled}}, "", 0,
             kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
+        Row{"DevStdoutIsStandardOutput", {"unscramble", "-o/dev/stdout", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
+            0, kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
         Row{"FromStandardInput", {"unscramble", "-", "--statistics"}, {}, kFrScrambled, 0, kFrUnscrambled,
             "1 file, 2 strings, 0 failed\n", {}},
         Row{"IntoDevNull", {"unscramble", "FR.lgz", "-o", "/dev/null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "", "",
