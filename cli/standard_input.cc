@@ -27,7 +27,7 @@ class StreamFile final : public SequentialFile {
 
 std::unique_ptr<SequentialFile> StandardInputFileSystem::OpenForReading(const std::filesystem::path& path) {
   if (path == kStandardStream) return std::make_unique<StreamFile>(in_);
-  return base_.OpenForReading(path);
+  return base().OpenForReading(path);
 }
 
 }  // namespace lgz::cli
