@@ -118,6 +118,12 @@ void CheckCodePages(const CodePages& code_pages, Action action) {
     } else {
       CodePageConverter(code_pages.from, code_pages.to);
     }
+    // Sources are read, and unscramble writes them, byte by byte.
+    if (!KeepsAsciiSeparators(code_pages.from)) {
+      throw UsageError("--from-code " + Printable(code_pages.from) +
+                       ": language sources must keep commas, quotes, digits and line ends as single ASCII bytes "
+                       "(UTF-8 or a single-byte code page); convert the file first, e.g. with iconv -t UTF-8");
+    }
   } catch (const std::invalid_argument& error) {
     throw UsageError(Printable(error.what()));
   }

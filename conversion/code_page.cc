@@ -108,4 +108,14 @@ std::string CodePageConverter::CharacterAt(std::string_view text) {
   return name;
 }
 
+bool KeepsAsciiSeparators(const std::string& encoding) {
+  const std::string separators = "0123456789+-,\" \t\r\n";
+  CodePageConverter converter("UTF-8", encoding);
+  try {
+    return converter.Convert(separators) == separators;
+  } catch (const CodePageError&) {
+    return false;
+  }
+}
+
 }  // namespace lgz

@@ -59,6 +59,13 @@ class CodePageConverter {
   std::unique_ptr<Descriptors> descriptors_;
 };
 
+// Whether `encoding` writes the characters that separate and quote items
+// (digits, sign, comma, quote, space, tab, CR, LF) as the same single
+// bytes as ASCII does, so that a language source in it can be read item by
+// item: UTF-8 and the single-byte code pages do, UTF-16 and UTF-32 do not.
+// Throws std::invalid_argument when iconv knows no such encoding.
+bool KeepsAsciiSeparators(const std::string& encoding);
+
 }  // namespace lgz
 
 #endif  // LGZ_CONVERSION_CODE_PAGE_H_

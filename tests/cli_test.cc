@@ -363,6 +363,11 @@ INSTANTIATE_TEST_SUITE_P(
             Usage("--from-code and --to-code go together: give both"), {}},
         Row{"UnknownCodePage", {"scramble", "--from-code=UTF-8", "--to-code=NO-SUCH-CODE", "A.TXT"}, {}, "", 2, "",
             Usage("iconv cannot convert from 'UTF-8' to 'NO-SUCH-CODE'"), {}},
+        Row{"SourceEncodingWithoutAsciiSeparators", {"check", "--from-code=UTF-16", "--to-code=CP1252", "A.TXT"}, {},
+            "", 2, "",
+            Usage("--from-code UTF-16: language sources must keep commas, quotes, digits and line ends as single "
+                  "ASCII bytes (UTF-8 or a single-byte code page); convert the file first, e.g. with iconv -t UTF-8"),
+            {}},
         Row{"KeyTooLarge", {"--key", "256", "scramble", "FR.TXT"}, {}, "", 2, "",
             Usage("the key must be a whole number from 0 to 255 (decimal, or hex after 0x), not '256'"), {}},
         Row{"KeyNegative", {"--key", "-1", "scramble", "FR.TXT"}, {}, "", 2, "",
