@@ -32,12 +32,12 @@ class CodePageError : public std::runtime_error {
   std::size_t offset_;
 };
 
-// Converts text from one encoding to another with iconv, character by
-// character and without any substitute: a character that the target lacks is
-// an error, never a "?".
+// Converts text from one encoding to another with the platform's converter
+// (iconv; MultiByteToWideChar and WideCharToMultiByte on Windows), without
+// any substitute: a character that the target lacks is an error, never a "?".
 class CodePageConverter {
  public:
-  // Throws std::invalid_argument when iconv knows either name not.
+  // Throws std::invalid_argument when the platform knows either name not.
   CodePageConverter(const std::string& from, const std::string& to);
   CodePageConverter(const CodePageConverter&) = delete;
   CodePageConverter& operator=(const CodePageConverter&) = delete;
@@ -49,10 +49,7 @@ class CodePageConverter {
   std::string Convert(std::string_view text);
 
  private:
-  // The code point of the character at the start of `text`, in U+XXXX form,
-  // or nothing when its bytes are no character of `from_`.
-  std::string CharacterAt(std::string_view text);
-
+  // What the platform's converter needs, opened once for every Convert().
   struct Descriptors;
   std::string from_;
   std::string to_;
@@ -63,7 +60,7 @@ class CodePageConverter {
 // (digits, sign, comma, quote, space, tab, CR, LF) as the same single
 // bytes as ASCII does, so that a language source in it can be read item by
 // item: UTF-8 and the single-byte code pages do, UTF-16 and UTF-32 do not.
-// Throws std::invalid_argument when iconv knows no such encoding.
+// Throws std::invalid_argument when the platform knows no such encoding.
 bool KeepsAsciiSeparators(const std::string& encoding);
 
 }  // namespace lgz
