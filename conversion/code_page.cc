@@ -36,6 +36,10 @@ CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, 
   return CodePageError(offset, "the character " + std::string(name) + " has no code in " + to);
 }
 
+std::invalid_argument UnknownConversion(const std::string& from, const std::string& to) {
+  return std::invalid_argument("no converter from '" + from + "' to '" + to + "' is known");
+}
+
 bool KeepsAsciiSeparators(const std::string& encoding) {
   const std::string separators = "0123456789+-,\" \t\r\n";
   CodePageConverter converter("UTF-8", encoding);

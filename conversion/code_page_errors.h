@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace lgz {
 CodePageError IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from);
 // The byte at `offset` begins no character of `from`.
 CodePageError InvalidByte(std::size_t offset, char byte, const std::string& from);
+// The platform converts not from `from` to `to`: it knows either name not.
+std::invalid_argument UnknownConversion(const std::string& from, const std::string& to);
 // The character at `offset`, `code_point`, has no code in `to`.
 CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to);
 

@@ -17,7 +17,7 @@ constexpr std::size_t kIconvFailed = static_cast<std::size_t>(-1);
 iconv_t Open(const std::string& from, const std::string& to) {
   const iconv_t descriptor = ::iconv_open(to.c_str(), from.c_str());
   if (descriptor == kNoDescriptor) {
-    throw std::invalid_argument("iconv cannot convert from '" + from + "' to '" + to + "'");
+    throw UnknownConversion(from, to);
   }
   return descriptor;
 }

@@ -288,9 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"UnscrambleConvertsBack", {"unscramble", "--from-code=UTF-8", "--to-code=CP1252", "FR.lgz"},
             {{"FR.lgz", kFrScrambled}}, "", 0, "2\r\n\"Oui, non\"\r\n\"Caf\xC3\xA9\"\r\n", "",
             {{"FR.lgz", kFrScrambled}}},
-        Row{"UnscrambleOfAByteTheCodePageLacks", {"unscramble", "--from-code=UTF-8", "--to-code=CP1252", "X.lgz"},
-            {{"X.lgz", ScrambledBytes(1, {"\x81"})}}, "", 1, "",
-            "X.lgz: string 1: the byte 81 does not begin a valid CP1252 character\n", {{"X.lgz", ScrambledBytes(1, {"\x81"})}}}),
+        Row{"UnscrambleOfBytesThatAreNoCharacter", {"unscramble", "--from-code=CP1252", "--to-code=UTF-8", "X.lgz"},
+            {{"X.lgz", ScrambledBytes(1, {"a\xFF"})}}, "", 1, "",
+            "X.lgz: string 1: the byte FF does not begin a valid UTF-8 character\n",
+            {{"X.lgz", ScrambledBytes(1, {"a\xFF"})}}}),
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,10 +363,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"OnlyOneCodePage", {"scramble", "--from-code=UTF-8", "A.TXT"}, {}, "", 2, "",
             Usage("--from-code and --to-code go together: give both"), {}},
         Row{"UnknownCodePage", {"scramble", "--from-code=UTF-8", "--to-code=NO-SUCH-CODE", "A.TXT"}, {}, "", 2, "",
-            Usage("iconv cannot convert from 'UTF-8' to 'NO-SUCH-CODE'"), {}},
-        Row{"SourceEncodingWithoutAsciiSeparators", {"check", "--from-code=UTF-16", "--to-code=CP1252", "A.TXT"}, {},
+            Usage("no converter from 'UTF-8' to 'NO-SUCH-CODE' is known"), {}},
+        Row{"SourceEncodingWithoutAsciiSeparators", {"check", "--from-code=IBM037", "--to-code=CP1252", "A.TXT"}, {},
             "", 2, "",
-            Usage("--from-code UTF-16: language sources must keep commas, quotes, digits and line ends as single "
+            Usage("--from-code IBM037: language sources must keep commas, quotes, digits and line ends as single "
                   "ASCII bytes (UTF-8 or a single-byte code page); convert the file first, e.g. with iconv -t UTF-8"),
             {}},
         Row{"KeyTooLarge", {"--key", "256", "scramble", "FR.TXT"}, {}, "", 2, "",
