@@ -10,6 +10,7 @@
 #include "cli/standard_input.h"
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
+#include "conversion/path_text.h"
 #include "conversion/printable.h"
 #include "conversion/scrambled_file_reader.h"
 #include "conversion/unscramble_language_file.h"
@@ -43,10 +44,11 @@ Target NamedTarget(const std::string& name) {
   if (name == kStandardStream || name == "/dev/stdout" || name == "/dev/fd/1") {
     return {Target::Kind::kStandardOutput, kStandardOutputName};
   }
+  const fs::path path = PathFromText(name);
   std::error_code error;
-  const fs::file_type type = fs::status(name, error).type();
-  if (type == fs::file_type::fifo || type == fs::file_type::character) return {Target::Kind::kStream, name};
-  return {Target::Kind::kReplacedFile, name};
+  const fs::file_type type = fs::status(path, error).type();
+  if (type == fs::file_type::fifo || type == fs::file_type::character) return {Target::Kind::kStream, path};
+  return {Target::Kind::kReplacedFile, path};
 }
 
 std::string SystemReason() {
@@ -86,7 +88,7 @@ std::string Plural(std::int64_t count, const std::string& word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-std::string Shown(const fs::path& path) { return Printable(path.string(), kMaxPrintablePath); }
+std::string Shown(const fs::path& path) { return Printable(PathText(path), kMaxPrintablePath); }
 
 class Session {
  public:
@@ -113,16 +115,16 @@ class Session {
   // Works out where the scrambled file of `name` goes, then converts it.
   void ScrambleOne(const std::string& name) {
     ++files_;
-    const fs::path source(name);
+    const fs::path source = PathFromText(name);
     try {
       Target target;
       std::vector<Warning> warnings;
       if (name != kStandardStream && !command_line_.output) {
         // Worked out for check too, which validates the name as scramble.
-        const std::string file_name = source.filename().string();
-        target.path = TargetPath(command_line_.output_directory ? fs::path(*command_line_.output_directory)
-                                                                : source.parent_path(),
-                                 file_name);
+        const std::string file_name = PathText(source.filename());
+        target.path = TargetPath(
+            command_line_.output_directory ? PathFromText(*command_line_.output_directory) : source.parent_path(),
+            file_name);
         if (std::optional<std::string> warning = TargetNameWarning(file_name)) {
           warnings.push_back({source, 0, std::move(*warning)});
         }
@@ -215,7 +217,7 @@ class Session {
 
   void Unscramble() {
     ++files_;
-    const fs::path input(command_line_.files.front());
+    const fs::path input = PathFromText(command_line_.files.front());
     const Target target = command_line_.output ? NamedTarget(*command_line_.output)
                                                : Target{Target::Kind::kStandardOutput, kStandardOutputName};
     try {

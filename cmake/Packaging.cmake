@@ -22,7 +22,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debug information is not shipped.
 set(CPACK_STRIP_FILES ON)
-# Manual pages and the changelog are compressed in the package, as Debian
-# wants them, and left as they are by a plain install.
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebianStaging.cmake")
+# On Windows a zip instead, of lgz.exe with the README beside it:
+# `cpack --preset windows`.
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP")
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  set(CPACK_SYSTEM_NAME "windows-x86_64")
+else()
+  # Manual pages and the changelog are compressed in the package, as Debian
+  # wants them, and left as they are by a plain install.
+  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebianStaging.cmake")
+endif()
 include(CPack)

@@ -7,6 +7,7 @@
 #include "conversion/content_warnings.h"
 #include "conversion/convert.h"
 #include "conversion/error.h"
+#include "conversion/path_text.h"
 #include "conversion/printable.h"
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_writer.h"
@@ -85,11 +86,11 @@ ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemRead
 
 std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name) {
   if (file_name.size() < kCutFromName) {
-    throw Error(folder / file_name, "the file name \"" + file_name +
+    throw Error(folder / PathFromText(file_name), "the file name \"" + Printable(file_name) +
                                         "\" is too short: it needs at least three characters to be replaced by \"" +
                                         kTargetExtension + "\"");
   }
-  return folder / (file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
+  return folder / PathFromText(file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
 }
 
 std::optional<std::string> TargetNameWarning(const std::string& file_name) {
@@ -103,12 +104,12 @@ std::optional<std::string> TargetNameWarning(const std::string& file_name) {
   if (matches) return std::nullopt;
   return "the name does not end in \".txt\", and its last three bytes are cut whatever they are: the target "
          "is \"" +
-         Printable(TargetPath("", file_name).string()) + "\"";
+         Printable(PathText(TargetPath("", file_name))) + "\"";
 }
 
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
                                       ScrambleSettings settings, FileSystem& file_system) {
-  const std::filesystem::path source = folder / file_name;
+  const std::filesystem::path source = folder / PathFromText(file_name);
   const std::filesystem::path target = TargetPath(folder, file_name);
   if (target == source) {
     throw Error(source, "the name ends in \"" + std::string(kTargetExtension) +
@@ -119,7 +120,7 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
 
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings,
                                       FileSystem& file_system) {
-  return ConvertLanguageFile(source.parent_path(), source.filename().string(), settings, file_system);
+  return ConvertLanguageFile(source.parent_path(), PathText(source.filename()), settings, file_system);
 }
 
 ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const std::filesystem::path& target,

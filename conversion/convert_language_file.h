@@ -40,6 +40,8 @@ struct ConversionOptions {
   bool warnings_are_errors = false;
 };
 
+// File names here are text as PathText() gives it.
+//
 // The scrambled language file for `file_name`: the name less its last three
 // characters, then "lgz", in `folder`. Throws lgz::Error when the name has
 // fewer than three characters.

@@ -7,6 +7,8 @@
 #   --analysis   clang-tidy and cppcheck               (make analysis)
 #   --bench      Google Benchmark, hyperfine, time, strace (make bench)
 #   --package    lintian and hardening-check           (the test debian_package)
+#   --windows    the MinGW-w64 cross compiler, GoogleTest's sources, Wine
+#                (make windows)
 #   --ci         --fuzz, --analysis and --package      (.ci/run)
 set -euo pipefail
 
@@ -16,14 +18,17 @@ fuzz_packages=(clang libclang-rt-14-dev)
 analysis_packages=(clang-tidy cppcheck)
 bench_packages=(libbenchmark-dev hyperfine time strace)
 package_packages=(lintian devscripts)
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 for option in "$@"; do
   case "$option" in
     --fuzz) packages+=("${fuzz_packages[@]}") ;;
     --analysis) packages+=("${analysis_packages[@]}") ;;
     --bench) packages+=("${bench_packages[@]}") ;;
     --package) packages+=("${package_packages[@]}") ;;
+    --windows) packages+=("${windows_packages[@]}") ;;
     --ci) packages+=("${fuzz_packages[@]}" "${analysis_packages[@]}" "${package_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown option $option (--fuzz, --analysis, --bench, --package, --ci)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown option $option (--fuzz, --analysis, --bench, --package, --windows, --ci)" >&2
+      exit 2 ;;
   esac
 done
 

@@ -1,8 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <map>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "conversion/path_text.h"
 #include "conversion/settings.h"
+#include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {
@@ -40,7 +43,7 @@ struct Outcome {
 Files FilesIn(const fs::path& folder) {
   Files files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = entry.path().lexically_relative(folder).string();
+    const std::string name = entry.path().lexically_relative(folder).generic_string();
     if (entry.is_symlink()) {
       files[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
@@ -130,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Row{"BesideTheSource", {"scramble", "FR.TXT", "sub/es.txt"},
             {{"FR.TXT", kFrSource}, {"sub/es.txt", "1\nuno\n"}}, "", 0,
-            "FR.TXT -> FR.lgz: 2 strings\nsub/es.txt -> sub/es.lgz: 1 string\n", "",
+            "FR.TXT -> FR.lgz: 2 strings\nsub/es.txt -> " + PathText(fs::path("sub") / "es.lgz") + ": 1 string\n", "",
             {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}, {"sub/es.txt", "1\nuno\n"},
              {"sub/es.lgz", ScrambledBytes(1, {"uno"})}}},
         Row{"OutputAfterTheOperand", {"scramble", "FR.TXT", "-o", "out/FR.lgz"},
@@ -149,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"BAD.TXT", "5\r\na\r\nb\r\nc\r\n"}, {"BAD.lgz", "kept"}, {"FR.TXT", kFrSource}}, "", 1,
             "FR.TXT -> FR.lgz: 2 strings\n",
             "BAD.TXT:4: the file ends after 3 of the 5 strings that its count announces\n"
-            "MISSING.TXT: cannot open the file: No such file or directory\n"
+            "MISSING.TXT: cannot open the file: " + lgz::testing::NoSuchFileText() + "\n"
             "3 files, 2 strings, 2 failed\n",
             {{"BAD.TXT", "5\r\na\r\nb\r\nc\r\n"}, {"BAD.lgz", "kept"}, {"FR.TXT", kFrSource},
              {"FR.lgz", kFrScrambled}}},
@@ -159,10 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"FileToStandardOutput", {"scramble", "-o", "-", "FR.TXT", "-v"}, {{"FR.TXT", kFrSource}}, "", 0,
             kFrScrambled, "FR.TXT -> standard output: 2 strings (count 2, 12 bytes of text read)\n",
             {{"FR.TXT", kFrSource}}},
-        Row{"DevStdoutIsStandardOutput", {"scramble", "FR.TXT", "-o", "/dev/stdout"}, {{"FR.TXT", kFrSource}}, "",
-            0, kFrScrambled, "", {{"FR.TXT", kFrSource}}},
-        Row{"IntoDevNull", {"scramble", "FR.TXT", "-o", "/dev/null"}, {{"FR.TXT", kFrSource}}, "", 0,
-            "FR.TXT -> /dev/null: 2 strings\n", "", {{"FR.TXT", kFrSource}}},
         Row{"OutputIsTheSource", {"scramble", "FR.TXT", "-o", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 1, "",
             "FR.TXT: its scrambled file FR.TXT is this very file (through a link or another name for it), so "
             "writing it would destroy it; nothing was written\n",
@@ -171,10 +170,6 @@ INSTANTIATE_TEST_SUITE_P(
             "-:2: the file ends after 1 of the 3 strings that its count announces\n", {}},
         Row{"DoubleDashEndsOptions", {"scramble", "--", "-x.TXT"}, {{"-x.TXT", "1\r\na\r\n"}}, "", 0,
             "-x.TXT -> -x.lgz: 1 string\n", "", {{"-x.TXT", "1\r\na\r\n"}, {"-x.lgz", ScrambledBytes(1, {"a"})}}},
-        Row{"ControlBytesInNamesStayOnOneLine", {"scramble", "a\nb\x1B]0;t\x07.TXT"},
-            {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}}, "", 0,
-            "a\\nb\\x1B]0;t\\x07.TXT -> a\\nb\\x1B]0;t\\x07.lgz: 0 strings\n", "",
-            {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}, {"a\nb\x1B]0;t\x07.lgz", ScrambledBytes(0, {})}}},
         Row{"ControlBytesInContentAreEscaped", {"scramble", "FR.TXT"}, {{"FR.TXT", "\x1B[2J\r\n"}}, "", 1, "",
             "FR.TXT:1: the first item must be the number of strings, but \"\\x1B[2J\" is not a whole number from "
             "-2147483648 to 2147483647\n",
@@ -303,34 +298,50 @@ INSTANTIATE_TEST_SUITE_P(
             "FR.lgz -> BACK.TXT: 2 strings\n", "", {{"FR.lgz", kFrScrambled}, {"BACK.TXT", kFrUnscrambled}}},
         Row{"DashOutputIsStandardOutput", {"unscramble", "FR.lgz", "-o", "-"}, {{"FR.lgz", kFrScrambled}}, "", 0,
             kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
-        Row{"DevStdoutIsStandardOutput", {"unscramble", "-o/dev/stdout", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
-            0, kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
         Row{"FromStandardInput", {"unscramble", "-", "--statistics"}, {}, kFrScrambled, 0, kFrUnscrambled,
             "1 file, 2 strings, 0 failed\n", {}},
-        Row{"IntoDevNull", {"unscramble", "FR.lgz", "-o", "/dev/null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "", "",
-            {{"FR.lgz", kFrScrambled}}},
         Row{"DamagedFileHasAHint", {"unscramble", "FR.lgz", "--output=OUT.TXT"},
             {{"FR.lgz", ScrambledBytes(2, {"abc", "de"}).substr(0, 12)}, {"OUT.TXT", "kept"}}, "", 1, "",
             "FR.lgz: record 2 at byte 9: the file ends after 1 of its 2 bytes; is it a scrambled language file, "
             "and were it written with these settings (--key, --bias)?\n",
             {{"FR.lgz", ScrambledBytes(2, {"abc", "de"}).substr(0, 12)}, {"OUT.TXT", "kept"}}},
-        Row{"IntoALinkToDevNull", {"unscramble", "FR.lgz", "-o", "null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "",
-            "", {{"FR.lgz", kFrScrambled}, {"null", "-> /dev/null"}}, {{"null", "/dev/null"}}},
         Row{"OutputIsTheInput", {"unscramble", "FR.lgz", "-o", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "", 1, "",
             "FR.lgz: the output FR.lgz is this very file (through a link or another name for it), so writing it "
             "would destroy it; nothing was written\n",
             {{"FR.lgz", kFrScrambled}}},
-        Row{"OutputIsALinkToTheInput", {"unscramble", "FR.lgz", "-o", "link.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
-            1, "",
-            "FR.lgz: the output link.lgz is this very file (through a link or another name for it), so writing it "
-            "would destroy it; nothing was written\n",
-            {{"FR.lgz", kFrScrambled}, {"link.lgz", "-> FR.lgz"}}, {{"link.lgz", "FR.lgz"}}},
         Row{"OutputIsAFolder", {"unscramble", "FR.lgz", "-o", "sub"}, {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}},
             "", 1, "", "sub: this is a folder, so no file can be written in its place\n",
             {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}}},
         Row{"MissingFileHasNoHint", {"unscramble", "NONE.lgz"}, {}, "", 1, "",
-            "NONE.lgz: cannot open the file: No such file or directory\n", {}}),
+            "NONE.lgz: cannot open the file: " + lgz::testing::NoSuchFileText() + "\n", {}}),
     RowName);
+
+#ifndef _WIN32
+// Devices, links and names that only POSIX systems have.
+INSTANTIATE_TEST_SUITE_P(
+    PosixFiles, CliRowTest,
+    ::testing::Values(
+        Row{"ScrambleIntoDevStdout", {"scramble", "FR.TXT", "-o", "/dev/stdout"}, {{"FR.TXT", kFrSource}}, "",
+            0, kFrScrambled, "", {{"FR.TXT", kFrSource}}},
+        Row{"ScrambleIntoDevNull", {"scramble", "FR.TXT", "-o", "/dev/null"}, {{"FR.TXT", kFrSource}}, "", 0,
+            "FR.TXT -> /dev/null: 2 strings\n", "", {{"FR.TXT", kFrSource}}},
+        Row{"ControlBytesInNamesStayOnOneLine", {"scramble", "a\nb\x1B]0;t\x07.TXT"},
+            {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}}, "", 0,
+            "a\\nb\\x1B]0;t\\x07.TXT -> a\\nb\\x1B]0;t\\x07.lgz: 0 strings\n", "",
+            {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}, {"a\nb\x1B]0;t\x07.lgz", ScrambledBytes(0, {})}}},
+        Row{"UnscrambleIntoDevStdout", {"unscramble", "-o/dev/stdout", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
+            0, kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
+        Row{"UnscrambleIntoDevNull", {"unscramble", "FR.lgz", "-o", "/dev/null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "", "",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"UnscrambleIntoALinkToDevNull", {"unscramble", "FR.lgz", "-o", "null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "",
+            "", {{"FR.lgz", kFrScrambled}, {"null", "-> /dev/null"}}, {{"null", "/dev/null"}}},
+        Row{"UnscrambleIntoALinkToTheInput", {"unscramble", "FR.lgz", "-o", "link.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
+            1, "",
+            "FR.lgz: the output link.lgz is this very file (through a link or another name for it), so writing it "
+            "would destroy it; nothing was written\n",
+            {{"FR.lgz", kFrScrambled}, {"link.lgz", "-> FR.lgz"}}, {{"link.lgz", "FR.lgz"}}}),
+    RowName);
+#endif
 
 // The usage errors, each with its whole message: nothing is read or written.
 INSTANTIATE_TEST_SUITE_P(
@@ -453,6 +464,7 @@ TEST(CliTest, OutputOverAMebibyteThroughStreamsAndFiles) {
   EXPECT_TRUE(RunIn(folder, {"scramble", "-"}, back.out).out == scrambled);
 }
 
+#ifndef _WIN32
 TEST(CliTest, AFifoGivenToOutputIsWrittenIntoNotReplaced) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
       {{"unscramble", "FR.lgz", "-o", "pipe"}, kFrUnscrambled},
@@ -473,6 +485,7 @@ TEST(CliTest, AFifoGivenToOutputIsWrittenIntoNotReplaced) {
     EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
   }
 }
+#endif
 
 // A stream buffer that refuses every byte, like a full disk.
 class FailingBuffer : public std::streambuf {
@@ -527,6 +540,7 @@ TEST(CliTest, HelpAndVersion) {
   EXPECT_NE(version.out.find("\nLicense "), std::string::npos) << version.out;
 }
 
+#ifndef _WIN32
 // A few runs of the real program, for what only a process shows: its
 // standard streams as the shell gives them.
 std::string ShellQuoted(const std::string& word) {
@@ -579,13 +593,15 @@ TEST(CliProgramTest, StreamsOfTheRealProgram) {
     EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled) << row.shell;
   }
 }
+#endif
 
 TEST(CliProgramTest, SamplesConvert) {
   TempFolder folder;
   for (const char* name : {"FR.TXT", "DE.TXT", "es.txt"}) {
     fs::copy_file(fs::path(LGZ_SAMPLES_DIR) / name, folder / name);
   }
-  const Outcome run = Shell(folder, "\"$LGZ\" scramble FR.TXT DE.TXT es.txt");
+  const lgz::testing::ProgramOutcome run =
+      lgz::testing::RunProgram(LGZ_BINARY, {"scramble", "FR.TXT", "DE.TXT", "es.txt"}, folder.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(folder / "FR.lgz"),
             ScrambledBytes(6, {"Fichier", "Ouvrir, puis enregistrer", "Caf\xE9 cr\xE8me", "Il a dit \"bonjour\"",

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/path_text.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {
@@ -78,7 +79,8 @@ TEST(ReaderTest, AMissingFileIsAStandardException) {
     ReadLanguageFile(folder / "NONE.lgz");
     ADD_FAILURE() << "no error";
   } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()), (folder / "NONE.lgz").string() + ": cannot open the file: No such file or directory");
+    EXPECT_EQ(std::string(error.what()),
+              PathText(folder / "NONE.lgz") + ": cannot open the file: " + lgz::testing::NoSuchFileText());
   }
 }
 
