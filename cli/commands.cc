@@ -115,7 +115,10 @@ class Session {
   // Works out where the scrambled file of `name` goes, then converts it.
   void ScrambleOne(const std::string& name) {
     ++files_;
-    const fs::path source = PathFromText(name);
+    // Folder and name joined again, so that the report shows the system's
+    // own separator between them, as it does in the target.
+    const fs::path given = PathFromText(name);
+    const fs::path source = given.has_parent_path() ? given.parent_path() / given.filename() : given;
     try {
       Target target;
       std::vector<Warning> warnings;

@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Row{"BesideTheSource", {"scramble", "FR.TXT", "sub/es.txt"},
             {{"FR.TXT", kFrSource}, {"sub/es.txt", "1\nuno\n"}}, "", 0,
-            "FR.TXT -> FR.lgz: 2 strings\nsub/es.txt -> " + PathText(fs::path("sub") / "es.lgz") + ": 1 string\n", "",
+            "FR.TXT -> FR.lgz: 2 strings\n" + PathText(fs::path("sub") / "es.txt") + " -> " +
+                PathText(fs::path("sub") / "es.lgz") + ": 1 string\n",
+            "",
             {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}, {"sub/es.txt", "1\nuno\n"},
              {"sub/es.lgz", ScrambledBytes(1, {"uno"})}}},
         Row{"OutputAfterTheOperand", {"scramble", "FR.TXT", "-o", "out/FR.lgz"},
