@@ -43,23 +43,26 @@ ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemRead
   target.WriteCount(count);
 
   for (std::int32_t number = 1; number <= count; ++number) {
-    std::optional<std::string> text = source.ReadString();
+    const auto text = source.ReadString();
     if (!text) {
       throw Error(path,
                   "the file ends after " + std::to_string(number - 1) + " of the " + std::to_string(count) +
                       " strings that its count announces",
                   source.end_line());
     }
+    std::string_view string = *text;
     std::size_t length = source.item_length();
+    std::string converted;
     // A cut item is too long whatever the conversion makes of it.
     if (converter && length <= SourceItemReader::kMaxKeptLength) {
       try {
-        *text = converter->Convert(*text);
+        converted = converter->Convert(string);
       } catch (const CodePageError& error) {
         throw Error(path, "string " + std::to_string(number) + ": " + error.what(),
-                    source.item_line() + LineEndsBefore(*text, error.offset()));
+                    source.item_line() + LineEndsBefore(string, error.offset()));
       }
-      length = text->size();
+      string = converted;
+      length = string.size();
     }
     if (!LengthFits(length, options.settings.bias)) {
       throw Error(path,
@@ -67,9 +70,9 @@ ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemRead
                       " characters; at most " + std::to_string(MaxStringLength(options.settings.bias)) + " fit",
                   source.item_line());
     }
-    if (options.warn_about_content && !converter) warnings.AddString(*text, source.item_line());
+    if (options.warn_about_content && !converter) warnings.AddString(string, source.item_line());
     summary.bytes += source.item_length();
-    target.WriteRecord(Convert(*text, options.settings.key));
+    target.WriteRecord(Convert(string, options.settings.key));
     ++summary.strings;
   }
 
