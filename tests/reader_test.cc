@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/convert_language_file.h"
 #include "conversion/path_text.h"
 #include "tests/support/test_support.h"
 
@@ -39,6 +40,26 @@ TEST(ReaderTest, GivesBackTheCountAndStrings) {
     const LanguageFile file = ReadLanguageFile(folder / "FR.lgz", row.settings);
     EXPECT_EQ(file.count, row.count) << row.name;
     EXPECT_EQ(file.strings, row.strings) << row.name;
+  }
+}
+
+// What lgz scrambles, the library reads back, whatever the settings.
+TEST(ReaderTest, ReadsBackWhatTheConversionWrote) {
+  const std::vector<std::string> strings = {"Fichier", "Ouvrir, puis \"enregistrer\"", "", "Caf\xE9",
+                                            std::string("nul\0and\xFF", 8), std::string(20000, 'x')};
+  std::string source = std::to_string(strings.size()) + "\r\n";
+  for (const std::string& text : strings) {
+    source += '"';
+    for (const char c : text) source += c == '"' ? std::string("\"\"") : std::string(1, c);
+    source += "\"\r\n";
+  }
+  for (const ScrambleSettings settings : {ScrambleSettings{}, ScrambleSettings{0, -7}, ScrambleSettings{0xFF, 32}}) {
+    TempFolder folder;
+    WriteFile(folder / "FR.TXT", source);
+    ConvertLanguageFile(folder.path(), "FR.TXT", settings);
+    const LanguageFile file = ReadLanguageFile(folder / "FR.lgz", settings);
+    EXPECT_EQ(file.count, static_cast<std::int32_t>(strings.size()));
+    EXPECT_EQ(file.strings, strings) << int{settings.key} << " " << settings.bias;
   }
 }
 
