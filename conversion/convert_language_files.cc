@@ -11,7 +11,6 @@
 
 #include "conversion/atomic_file.h"
 #include "conversion/error.h"
-#include "conversion/path_text.h"
 #include "conversion/scrambled_file_writer.h"
 #include "conversion/source_item_reader.h"
 #include "conversion/write_language_file.h"
@@ -22,9 +21,9 @@ namespace {
 // New files wait, open, between being written and being put in place: a
 // batch is kept well below the usual limit of 1024 open files per process.
 constexpr std::size_t kFilesPerBatch = 256;
-// Converting is short work per file; flushing is mostly waiting for the disk,
+// Scrambling is short work per file; flushing is mostly waiting for the disk,
 // which commits the flushes of several files together.
-constexpr unsigned kMaxConvertingThreads = 4;
+constexpr unsigned kMaxScramblingThreads = 4;
 constexpr unsigned kFlushingThreads = 8;
 
 // Calls `work(worker, item)` for every item below `items`, on up to `threads`
@@ -46,7 +45,7 @@ void ForEachItem(std::size_t items, unsigned threads, Work work) {
   for (unsigned worker = 0; worker < count; ++worker) pool.emplace_back(run, worker);
 }
 
-unsigned ConvertingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxConvertingThreads); }
+unsigned ScramblingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxScramblingThreads); }
 
 // One source on its way: its outcome, and its new file until it is in place.
 struct Pending {
@@ -54,9 +53,9 @@ struct Pending {
   std::unique_ptr<AtomicFile> file;
 };
 
-// What one converting thread keeps from file to file: its buffers.
-struct Converter {
-  Converter(ScrambleSettings settings, FileSystem& file_system) : source(file_system), target(settings, file_system) {}
+// What one scrambling thread keeps from file to file: its buffers.
+struct Scrambler {
+  Scrambler(ScrambleSettings settings, FileSystem& file_system) : source(file_system), target(settings, file_system) {}
   SourceItemReader source;
   ScrambledFileWriter target;
 };
@@ -66,17 +65,19 @@ void Fail(Pending& pending) {
   pending.file.reset();
 }
 
-void ConvertBatch(std::vector<Pending>& batch, ScrambleSettings settings, FileSystem& file_system) {
-  std::vector<std::unique_ptr<Converter>> converters(ConvertingThreads());
-  ForEachItem(batch.size(), ConvertingThreads(), [&](unsigned worker, std::size_t item) {
+void ScrambleBatch(std::vector<Pending>& batch, const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
+                   FileSystem& file_system) {
+  std::vector<std::unique_ptr<Scrambler>> scramblers(ScramblingThreads());
+  ForEachItem(batch.size(), ScramblingThreads(), [&](unsigned worker, std::size_t item) {
     Pending& pending = batch[item];
     try {
-      if (!converters[worker]) converters[worker] = std::make_unique<Converter>(settings, file_system);
-      Converter& converter = *converters[worker];
-      const std::filesystem::path& source = pending.outcome.source;
-      pending.outcome.summary = WriteLanguageFile(source.parent_path(), PathText(source.filename()), settings,
-                                                  file_system, converter.source, converter.target);
-      pending.file = converter.target.Finish();
+      if (!scramblers[worker]) scramblers[worker] = std::make_unique<Scrambler>(options.settings, file_system);
+      Scrambler& scrambler = *scramblers[worker];
+      pending.outcome.summary = WriteLanguageFile(jobs[item].source, jobs[item].target, options, file_system,
+                                                  scrambler.source, scrambler.target);
+      // A new file that is not to be written is dropped, and so removed.
+      std::unique_ptr<AtomicFile> file = scrambler.target.Finish();
+      if (pending.outcome.summary.written) pending.file = std::move(file);
     } catch (...) {
       Fail(pending);
     }
@@ -132,13 +133,15 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
 
 }  // namespace
 
-void ConvertLanguageFiles(const std::vector<std::filesystem::path>& sources,
-                          const std::function<void(const FileOutcome&)>& report, ScrambleSettings settings,
-                          FileSystem& file_system) {
-  for (std::size_t first = 0; first < sources.size(); first += kFilesPerBatch) {
-    std::vector<Pending> batch(std::min(kFilesPerBatch, sources.size() - first));
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].outcome.source = sources[first + i];
-    ConvertBatch(batch, settings, file_system);
+void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
+                             const std::function<void(const FileOutcome&)>& report, FileSystem& file_system) {
+  for (std::size_t first = 0; first < jobs.size(); first += kFilesPerBatch) {
+    const std::vector<ScrambleJob> batch_jobs(
+        jobs.begin() + static_cast<std::ptrdiff_t>(first),
+        jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), first + kFilesPerBatch)));
+    std::vector<Pending> batch(batch_jobs.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].outcome.source = batch_jobs[i].source;
+    ScrambleBatch(batch, batch_jobs, options, file_system);
     FlushBatch(batch);
     PublishBatch(batch, file_system);
     for (const Pending& pending : batch) report(pending.outcome);

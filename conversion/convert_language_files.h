@@ -8,36 +8,41 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/file_system.h"
-#include "conversion/settings.h"
 
 namespace lgz {
 
-// How the conversion of one source of many ended.
+// One source of many and the file that its scrambled file replaces.
+struct ScrambleJob {
+  std::filesystem::path source;
+  std::filesystem::path target;
+};
+
+// How the scrambling of one source of many ended.
 struct FileOutcome {
-  std::filesystem::path source;  // as the caller gave it
+  std::filesystem::path source;  // as the job gave it
   ConversionSummary summary;     // when there is no error
-  // When the source was not converted: an lgz::Error, or another exception
+  // When the source was not scrambled: an lgz::Error, or another exception
   // (std::length_error, std::bad_alloc).
   std::exception_ptr error;
 };
 
-// ConvertLanguageFile for each of `sources` (paths), with the same promise for
-// every target: it is replaced by a whole new file, durably, before it is
-// reported, and a failure leaves it unchanged. The work of many files is
-// shared: they are converted on several threads, each new file is written
-// first, then they are flushed to disk from several threads at once, so that
-// the file system can commit them together, then put in their targets' places,
-// and then each distinct folder is flushed once. `report` is called once for
-// each source, in the order of `sources`, on the calling thread, each only
-// once its target's folder is flushed or the source has failed. One failure
-// leaves every other source converted or untouched. Memory stays bounded by a
-// small amount for each thread and for each file of a batch of files,
-// whatever the number and the size of the sources.
+// ScrambleLanguageSource for each of `jobs`, with the same promise for every
+// target: it is replaced by a whole new file, durably, before it is reported,
+// and a failure leaves it unchanged. The work of many files is shared: they
+// are scrambled on several threads, each new file is written first, then they
+// are flushed to disk from several threads at once, so that the file system
+// can commit them together, then put in their targets' places, and then each
+// distinct folder is flushed once. `report` is called once for each job, in
+// the order of `jobs`, on the calling thread, each only once its target's
+// folder is flushed or the job has failed. One failure leaves every other
+// target scrambled or untouched. Memory stays bounded by a small amount for
+// each thread and for each file of a batch of files, whatever the number and
+// the size of the sources.
 //
 // `file_system` is used from several threads at once.
-void ConvertLanguageFiles(const std::vector<std::filesystem::path>& sources,
-                          const std::function<void(const FileOutcome&)>& report, ScrambleSettings settings = {},
-                          FileSystem& file_system = FileSystem::Default());
+void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
+                             const std::function<void(const FileOutcome&)>& report,
+                             FileSystem& file_system = FileSystem::Default());
 
 }  // namespace lgz
 

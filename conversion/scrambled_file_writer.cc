@@ -23,6 +23,17 @@ void ScrambledFileWriter::Open(const std::filesystem::path& path) {
   // A file left unfinished by a failure is removed before the next is made.
   file_.reset();
   file_ = std::make_unique<AtomicFile>(file_system_, path);
+  sink_ = nullptr;
+  Prepare();
+}
+
+void ScrambledFileWriter::Open(TextSink sink) {
+  file_.reset();
+  sink_ = std::move(sink);
+  Prepare();
+}
+
+void ScrambledFileWriter::Prepare() {
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<WriteBuffer>();
   used_ = 0;
 }
@@ -50,7 +61,12 @@ std::span<char> ScrambledFileWriter::RecordSpace(std::size_t length) {
   return record;
 }
 
-std::optional<std::string> ScrambledFileWriter::Close() { return Finish()->Commit(); }
+std::optional<std::string> ScrambledFileWriter::Close() {
+  const std::unique_ptr<AtomicFile> file = Finish();
+  // A stream has nothing to put in place.
+  if (!file) return std::nullopt;
+  return file->Commit();
+}
 
 std::unique_ptr<AtomicFile> ScrambledFileWriter::Finish() {
   Flush();
@@ -58,7 +74,12 @@ std::unique_ptr<AtomicFile> ScrambledFileWriter::Finish() {
 }
 
 void ScrambledFileWriter::Flush() {
-  file_->Append(std::string_view(buffer_->bytes, used_));
+  const std::string_view buffered(buffer_->bytes, used_);
+  if (file_) {
+    file_->Append(buffered);
+  } else {
+    sink_(buffered);
+  }
   used_ = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "conversion/atomic_file.h"
 #include "conversion/file_system.h"
 #include "conversion/settings.h"
+#include "conversion/text_sink.h"
 
 namespace lgz {
 
@@ -29,6 +30,9 @@ class ScrambledFileWriter {
 
   // Open comes first; the other calls need an open writer.
   void Open(const std::filesystem::path& path);
+  // Writes into `sink` directly instead (a stream, which cannot be replaced):
+  // it may have received part of the file before a failure.
+  void Open(TextSink sink);
   void WriteCount(std::int32_t count);
   // `converted` has already been through Convert. Its length must satisfy
   // LengthFits(); the caller reports a longer string with its own context.
@@ -45,19 +49,21 @@ class ScrambledFileWriter {
   std::optional<std::string> Close();
   // Instead of Close(), for a caller that replaces many files at once: the
   // new file, whole but neither flushed nor in place, to take through
-  // AtomicFile's phases. The writer may then be opened again, keeping its
-  // buffer.
+  // AtomicFile's phases (nothing for a stream). The writer may then be opened
+  // again, keeping its buffer.
   std::unique_ptr<AtomicFile> Finish();
 
  private:
   // Writes the length field of a record of `length` characters and returns
   // the room for them in the buffer.
   std::span<char> RecordSpace(std::size_t length);
+  void Prepare();
   void Flush();
 
   ScrambleSettings settings_;
   FileSystem& file_system_;
   std::unique_ptr<AtomicFile> file_;
+  TextSink sink_;  // used when there is no file_
   // Records are gathered into writes of this size: few system calls, and a
   // small, fixed amount of memory whatever the size of the file. Page-aligned
   // like the reader's, for the kernel's copy out of it.

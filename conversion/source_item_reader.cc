@@ -53,34 +53,6 @@ std::int64_t CountLineEnds(std::string_view text, char before) {
   return count;
 }
 
-struct ClosedUp {
-  char* text_end;    // the text, closed up, ends here
-  const char* stop;  // at the quote that is not doubled, or the end
-};
-
-// Closes up quoted text in place, from `from`, a double quote, towards `end`:
-// each doubled quote becomes one and the text after it moves up to fill the
-// gap, until a quote that is not doubled, or one that is the last byte (the
-// next byte decides).
-ClosedUp CloseUp(char* from, char* end) {
-  char* write = from;
-  const char* read = from;
-  while (read < end) {
-    if (*read == '"') {
-      if (read + 1 == end || read[1] != '"') return {write, read};
-      *write++ = '"';
-      read += 2;
-      continue;
-    }
-    const auto* quote = static_cast<const char*>(std::memchr(read, '"', static_cast<std::size_t>(end - read)));
-    const auto text = static_cast<std::size_t>((quote == nullptr ? end : quote) - read);
-    std::memmove(write, read, text);
-    write += text;
-    read += text;
-  }
-  return {write, end};
-}
-
 // How many spaces and tabs end `text`.
 std::size_t TrailingBlanks(std::string_view text) {
   const std::size_t last = text.find_last_not_of(" \t");
@@ -123,7 +95,14 @@ void SourceItemReader::Open(const std::filesystem::path& path) {
   spilled_ = false;
   item_length_ = 0;
   item_offset_ = 0;
-  line_file_.reset();
+  item_line_ = 0;
+  // Standard input, which has no identity as a file, cannot be read again to
+  // find a line: its lines are counted as it is read.
+  can_read_again_ = file_->Identity() != FileIdentity{};
+  counting_lines_ = !can_read_again_;
+  counted_offset_ = 0;
+  counted_line_ = 1;
+  counted_before_ = '\0';
   if (Available(kByteOrderMarkSize) >= kByteOrderMarkSize &&
       std::memcmp(buffer_->bytes + begin_, kByteOrderMark, kByteOrderMarkSize) == 0) {
     begin_ += kByteOrderMarkSize;
@@ -162,13 +141,13 @@ std::optional<std::string_view> SourceItemReader::ReadItem(std::size_t limit) {
   if (Available() == 0) {
     // Only a comma at the very end announces one more, empty item; a final
     // line end just ends the last one.
-    item_offset_ = Offset();
+    StartItem();
     if (!after_comma_) return std::nullopt;
     after_comma_ = false;
     return std::string_view();
   }
   SkipBlanks();
-  item_offset_ = Offset();
+  StartItem();
   if (Available() != 0 && buffer_->bytes[begin_] == '"') {
     ++begin_;
     ReadQuoted(limit);
@@ -184,18 +163,31 @@ std::optional<std::string_view> SourceItemReader::ReadItem(std::size_t limit) {
   return Kept();
 }
 
+void SourceItemReader::StartItem() {
+  item_offset_ = Offset();
+  item_line_ = 0;
+  if (counting_lines_) item_line_ = LineAt(item_offset_);
+}
+
+std::int64_t SourceItemReader::item_line() {
+  if (item_line_ == 0) item_line_ = LineAt(item_offset_);
+  return item_line_;
+}
+
 std::string_view SourceItemReader::Kept() const {
   const std::string_view kept = spilled_ ? std::string_view(copied_) : in_buffer_;
   return kept.substr(0, std::min(item_length_, kMaxKeptLength));
 }
 
 void SourceItemReader::Keep(std::string_view piece) {
+  if (piece.empty()) return;
   item_length_ += piece.size();
-  if (spilled_) {
-    if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
+  if (!spilled_ && (in_buffer_.empty() || in_buffer_.data() + in_buffer_.size() == piece.data())) {
+    in_buffer_ = std::string_view(in_buffer_.empty() ? piece.data() : in_buffer_.data(), in_buffer_.size() + piece.size());
     return;
   }
-  in_buffer_ = std::string_view(in_buffer_.empty() ? piece.data() : in_buffer_.data(), in_buffer_.size() + piece.size());
+  Spill();
+  if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
 }
 
 void SourceItemReader::Spill() {
@@ -210,20 +202,35 @@ void SourceItemReader::ReadQuoted(std::size_t limit) {
     if (Available() == 0) {
       Fail("a string starts with a double quote on this line but its closing quote is missing", item_line());
     }
-    // The text up to the first quote stays where it is; from there on, the
-    // rest of the buffer closes up over the second halves of doubled quotes.
-    char* start = buffer_->bytes + begin_;
-    char* end = buffer_->bytes + end_;
-    const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
-    const ClosedUp closed = quote == nullptr ? ClosedUp{end, end} : CloseUp(start + (quote - start), end);
-    Keep(std::string_view(start, static_cast<std::size_t>(closed.text_end - start)));
-    begin_ = static_cast<std::size_t>(closed.stop - buffer_->bytes);
-    if (closed.stop == end) continue;
-    ++begin_;
-    // A quote that is the buffer's last byte may be the first of a pair.
-    if (closed.stop + 1 < end || Available() == 0 || buffer_->bytes[begin_] != '"') return;
-    Keep(std::string_view(buffer_->bytes + begin_, 1));
-    ++begin_;
+    // Through the buffer without refilling it, piece by piece between
+    // doubled quotes, until the closing quote or the buffer's end.
+    const char* start = buffer_->bytes + begin_;
+    const char* end = buffer_->bytes + end_;
+    for (;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
+      if (quote == nullptr) {
+        Keep(std::string_view(start, static_cast<std::size_t>(end - start)));
+        begin_ = end_;
+        break;
+      }
+      if (quote + 1 < end && quote[1] == '"') {
+        // A doubled quote is kept as its first half.
+        Keep(std::string_view(start, static_cast<std::size_t>(quote + 1 - start)));
+        start = quote + 2;
+        if (item_length_ > limit) {
+          begin_ = static_cast<std::size_t>(start - buffer_->bytes);
+          return;
+        }
+        continue;
+      }
+      Keep(std::string_view(start, static_cast<std::size_t>(quote - start)));
+      begin_ = static_cast<std::size_t>(quote + 1 - buffer_->bytes);
+      // A quote that is the buffer's last byte may be the first of a pair.
+      if (quote + 1 < end || Available() == 0 || buffer_->bytes[begin_] != '"') return;
+      Keep(std::string_view(buffer_->bytes + begin_, 1));
+      ++begin_;
+      break;
+    }
   }
 }
 
@@ -261,6 +268,7 @@ void SourceItemReader::SkipSeparator() {
 std::size_t SourceItemReader::Available(std::size_t wanted) {
   while (end_ - begin_ < wanted && !at_end_of_file_) {
     Spill();
+    if (counting_lines_) CountLinesInBuffer(Offset());
     if (begin_ != 0) {
       std::memmove(buffer_->bytes, buffer_->bytes + begin_, end_ - begin_);
       end_ -= begin_;
@@ -275,33 +283,51 @@ std::size_t SourceItemReader::Available(std::size_t wanted) {
 }
 
 std::int64_t SourceItemReader::LineAt(std::uint64_t offset) {
-  // Counting goes on from the line asked for last when it can.
-  if (!line_file_ || offset < counted_offset_) {
-    counted_offset_ = 0;
-    counted_line_ = 1;
-    counted_before_ = '\0';
+  if (counting_lines_ && counted_offset_ <= offset) {
+    CountLinesInBuffer(offset);
+    return counted_line_;
   }
+  return can_read_again_ ? CountLinesFromTheStart(offset) : 0;
+}
+
+void SourceItemReader::CountLinesInBuffer(std::uint64_t offset) {
+  const auto from = static_cast<std::size_t>(counted_offset_ - buffer_start_);
+  const auto to = static_cast<std::size_t>(offset - buffer_start_);
+  if (from >= to) return;
+  counted_line_ += CountLineEnds(std::string_view(buffer_->bytes + from, to - from), counted_before_);
+  counted_before_ = buffer_->bytes[to - 1];
+  counted_offset_ = offset;
+}
+
+std::int64_t SourceItemReader::CountLinesFromTheStart(std::uint64_t offset) {
+  // Read as far as this reader has read, so that counting can go on in the
+  // buffer from there.
+  std::int64_t line_at_offset = 0;
+  counted_offset_ = 0;
+  counted_line_ = 1;
+  counted_before_ = '\0';
+  counting_lines_ = false;
   try {
-    if (counted_offset_ == 0) line_file_ = file_system_.OpenForReading(path_);
-    if (!line_block_) line_block_ = std::make_unique_for_overwrite<char[]>(kLineBlockSize);
-    while (counted_offset_ < offset) {
-      const std::size_t got = line_file_->Read(
-          line_block_.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kLineBlockSize, offset - counted_offset_)));
-      if (got == 0) break;
-      counted_line_ += CountLineEnds(std::string_view(line_block_.get(), got), counted_before_);
-      counted_before_ = line_block_[got - 1];
-      counted_offset_ += got;
+    const std::unique_ptr<SequentialFile> file = file_system_.OpenForReading(path_);
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    const std::uint64_t stop = Offset();
+    for (const std::uint64_t until : {offset, stop}) {
+      while (counted_offset_ < until) {
+        const std::size_t got =
+            file->Read(block.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, until - counted_offset_)));
+        if (got == 0) return 0;  // the file has changed since
+        counted_line_ += CountLineEnds(std::string_view(block.get(), got), counted_before_);
+        counted_before_ = block[got - 1];
+        counted_offset_ += got;
+      }
+      if (line_at_offset == 0) line_at_offset = counted_line_;
     }
   } catch (const Error&) {
-    line_file_.reset();
     return 0;
   }
-  if (counted_offset_ != offset) {
-    // The file is shorter than what was read of it: it has changed.
-    line_file_.reset();
-    return 0;
-  }
-  return counted_line_;
+  counting_lines_ = true;
+  return line_at_offset;
 }
 
 void SourceItemReader::Fail(const std::string& message, std::int64_t line) const {

@@ -53,11 +53,12 @@ class SourceItemReader {
 
   // The length of the item last read, whether or not it was cut.
   std::size_t item_length() const { return item_length_; }
-  // The line on which the item last read starts. Lines are counted only when
-  // asked for, as when a message must name one, in a second reading of the
-  // file up to the item that goes on from the line asked for before; 0 when
-  // that reading fails.
-  std::int64_t item_line() { return LineAt(item_offset_); }
+  // The line on which the item last read starts. Lines are counted only once
+  // asked for, as when a message must name one: the file is then read again
+  // up to where this reader is (0 when that fails), and from then on the
+  // reader counts the lines of what it reads. A source that cannot be read
+  // again (standard input) has its lines counted as it is read.
+  std::int64_t item_line();
   // The line that holds the end of the file, once ReadString() found no item.
   std::int64_t end_line() { return LineAt(Offset()) - (after_line_end_ ? 1 : 0); }
 
@@ -65,9 +66,9 @@ class SourceItemReader {
   std::optional<std::string_view> ReadItem(std::size_t limit);
   void ReadQuoted(std::size_t limit);
   void ReadUnquoted(std::size_t limit);
-  // Adds `piece` to the item, as far as it is kept. The item is a part of the
-  // buffer, which `piece` continues, until the buffer is refilled, and a copy
-  // from then on.
+  // Adds `piece` to the item, as far as it is kept: the item is a part of the
+  // buffer while the pieces follow each other there, and a copy from the
+  // first that does not (after a doubled quote) or the buffer's refilling.
   void Keep(std::string_view piece);
   // Copies the part of the item that still lies in the buffer, before the
   // buffer is refilled.
@@ -80,8 +81,16 @@ class SourceItemReader {
   std::size_t Available(std::size_t wanted = 1);
   // Where the next unread byte lies in the file.
   std::uint64_t Offset() const { return buffer_start_ + begin_; }
-  // 1 plus the line ends in the first `offset` bytes of the file.
+  void StartItem();
+  // 1 plus the line ends in the first `offset` bytes of the file, which lie
+  // no further than this reader has read.
   std::int64_t LineAt(std::uint64_t offset);
+  // Counts the lines on from the last one counted to `offset`, in the
+  // buffer, which holds both.
+  void CountLinesInBuffer(std::uint64_t offset);
+  // Counts the lines in a second reading of the file, from its start to as
+  // far as this reader has read, and returns the line at `offset`.
+  std::int64_t CountLinesFromTheStart(std::uint64_t offset);
   [[noreturn]] void Fail(const std::string& message, std::int64_t line) const;
 
   FileSystem& file_system_;
@@ -107,11 +116,11 @@ class SourceItemReader {
   bool spilled_ = false;
   std::size_t item_length_ = 0;
   std::uint64_t item_offset_ = 0;
-  // The second reading, for lines: `counted_line_` is the line at
-  // `counted_offset_`, whose byte before is `counted_before_`.
-  static constexpr std::size_t kLineBlockSize = std::size_t{1} << 16;
-  std::unique_ptr<SequentialFile> line_file_;
-  std::unique_ptr<char[]> line_block_;
+  std::int64_t item_line_ = 0;  // 0 until counted
+  // Lines, once counted: `counted_line_` is the line at `counted_offset_`,
+  // which lies in the buffer, and `counted_before_` the byte before it.
+  bool can_read_again_ = true;
+  bool counting_lines_ = false;
   std::uint64_t counted_offset_ = 0;
   std::int64_t counted_line_ = 1;
   char counted_before_ = '\0';

@@ -56,6 +56,13 @@ std::string SourceText(const std::string& name) { return "2\r\n\"" + name + ", u
 std::string NewTarget(const std::string& name) { return ScrambledBytes(2, {name + ", un", name + " deux"}); }
 std::string OldTarget(const std::string& name) { return "the old " + name + ".lgz"; }
 
+// Each source with its target beside it.
+std::vector<ScrambleJob> Jobs(const std::vector<fs::path>& sources) {
+  std::vector<ScrambleJob> jobs;
+  for (const fs::path& source : sources) jobs.push_back({source, TargetPath(source.parent_path(), source.filename())});
+  return jobs;
+}
+
 struct Source {
   std::string folder;
   std::string name;  // without extension
@@ -94,8 +101,8 @@ TEST_P(ConvertLanguageFilesStageTest, OneFailureLeavesEveryOtherSourceConverted)
   FaultInjectingFileSystem faulty(recorder, row.failing.value_or(Operation::kRead), EIO,
                                   row.failing ? base / row.only : fs::path("nothing fails"));
   std::vector<FileOutcome> outcomes;
-  ConvertLanguageFiles(
-      sources,
+  ScrambleLanguageSources(
+      Jobs(sources), ConversionOptions{},
       [&](const FileOutcome& outcome) {
         if (!outcome.error) {
           EXPECT_TRUE(recorder.Synced(outcome.summary.target.parent_path()))
@@ -103,7 +110,7 @@ TEST_P(ConvertLanguageFilesStageTest, OneFailureLeavesEveryOtherSourceConverted)
         }
         outcomes.push_back(outcome);
       },
-      {}, faulty);
+      faulty);
 
   ASSERT_EQ(outcomes.size(), kSources.size());
   for (std::size_t i = 0; i < kSources.size(); ++i) {
@@ -164,7 +171,8 @@ TEST(ConvertLanguageFilesTest, ManySourcesOverSeveralBatchesAreReportedInOrder) 
     if (i != kBad) names.insert(name + ".lgz");
   }
   std::vector<FileOutcome> outcomes;
-  ConvertLanguageFiles(sources, [&](const FileOutcome& outcome) { outcomes.push_back(outcome); });
+  ScrambleLanguageSources(Jobs(sources), ConversionOptions{},
+                          [&](const FileOutcome& outcome) { outcomes.push_back(outcome); });
   ASSERT_EQ(outcomes.size(), sources.size());
   for (int i = 0; i < kSourceCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
@@ -179,7 +187,7 @@ TEST(ConvertLanguageFilesTest, ManySourcesOverSeveralBatchesAreReportedInOrder) 
 
 TEST(ConvertLanguageFilesTest, NoSourcesNoReports) {
   int reports = 0;
-  ConvertLanguageFiles({}, [&](const FileOutcome& /*outcome*/) { ++reports; });
+  ScrambleLanguageSources({}, ConversionOptions{}, [&](const FileOutcome& /*outcome*/) { ++reports; });
   EXPECT_EQ(reports, 0);
 }
 
