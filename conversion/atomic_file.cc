@@ -1,53 +1,63 @@
 #include "conversion/atomic_file.h"
 
-#include <optional>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "conversion/error.h"
+#include "conversion/printable.h"
 
 namespace lgz {
 namespace {
 
-// How much of the target's name the temporary name repeats: enough to tell
-// whose it is, short enough that a target whose name is as long as a folder
-// allows (255 bytes on common file systems) still has room for a temporary.
-constexpr std::size_t kMaxNameInTemporary = 200;
-
-// Errors of the temporary file name the target: that is the file the user
-// asked for, and the temporary name means nothing to them.
+// Errors of the new file name the target: that is the file the user asked
+// for, and a temporary name means nothing to them.
 [[noreturn]] void RethrowForTarget(const Error& error, const std::filesystem::path& target) {
   throw Error(target, error.message(), error.line());
 }
 
 }  // namespace
 
+std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder) {
+  if (file_system.SyncFolder(folder) == FolderSync::kSynced) return std::nullopt;
+  return std::string("the folder could not be synced: ") + std::strerror(EACCES) +
+         "; the new file is in place, but may not survive a crash";
+}
+
+void RefuseToReplaceInput(FileSystem& file_system, const std::filesystem::path& input, FileIdentity input_identity,
+                          const std::filesystem::path& target, std::string_view target_role) {
+  const FileStatus status = file_system.Status(target);
+  if (status.exists() && status.identity == input_identity) {
+    throw Error(input, std::string(target_role) + " " + Printable(target.string(), kMaxPrintablePath) +
+                           " is this very file (through a link or another name for it), so writing it would destroy it; nothing was written");
+  }
+}
+
 AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& target)
     : file_system_(file_system), target_(target) {
   try {
     final_ = file_system_.ResolveLinks(target);
     const FileStatus status = file_system_.Status(final_);
-    if (status.is_folder) throw Error(target, "this is a folder, so no file can be written in its place");
-    std::optional<std::filesystem::perms> permissions;
-    if (status.exists) permissions = status.permissions;
-    // A dot first keeps the unfinished file out of ordinary folder listings.
-    // Appended, not joined with operator+, for GCC 12's false -Wrestrict at -O3.
-    std::string prefix = ".";
-    prefix += final_.filename().string().substr(0, kMaxNameInTemporary);
-    prefix += '.';
+    if (status.kind == FileKind::kFolder) {
+      throw Error(target, "this is a folder, so no file can be written in its place");
+    }
+    if (status.exists() && status.kind != FileKind::kRegular) {
+      throw Error(target, "this is " + std::string(KindName(status.kind)) + ", not a regular file, so it is not replaced");
+    }
+    replaces_existing_ = status.exists();
     folder_ = final_.parent_path();
-    temporary_ = file_system_.CreateTemporaryFile(folder_, prefix, permissions);
+    new_file_ = file_system_.CreateNewFile(folder_, final_.filename().string());
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }
 }
 
-AtomicFile::~AtomicFile() {
-  if (!committed_) Discard();
-}
+// Dropping an unpublished new file removes it.
+AtomicFile::~AtomicFile() = default;
 
 void AtomicFile::Append(std::string_view data) {
   try {
-    temporary_.file->Append(data);
+    new_file_->Append(data);
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }
@@ -66,10 +76,8 @@ std::optional<std::string> AtomicFile::Commit() {
 
 void AtomicFile::Flush() {
   try {
-    temporary_.file->Sync();
-    // Closed before the rename so that a failed close, which can be the
-    // first report of a failed write, never replaces the target.
-    temporary_.file->Close();
+    if (replaces_existing_) new_file_->CopyMetadataFrom(final_);
+    new_file_->Sync();
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }
@@ -77,22 +85,10 @@ void AtomicFile::Flush() {
 
 void AtomicFile::Publish() {
   try {
-    file_system_.Rename(temporary_.path, final_);
-    committed_ = true;
+    new_file_->Publish(final_);
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }
-}
-
-std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder) {
-  file_system.SyncFolder(folder);
-  return std::nullopt;
-}
-
-void AtomicFile::Discard() noexcept {
-  // Dropping the file closes it if Commit() did not; only then is it removed.
-  temporary_.file.reset();
-  file_system_.Remove(temporary_.path);
 }
 
 }  // namespace lgz

@@ -1,5 +1,6 @@
 #include "conversion/convert_language_file.h"
 
+#include "conversion/atomic_file.h"
 #include "conversion/convert.h"
 #include "conversion/error.h"
 #include "conversion/record_limits.h"
@@ -38,6 +39,7 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
 
   SourceItemReader source(file_system);
   source.Open(summary.source);
+  RefuseToReplaceInput(file_system, summary.source, source.identity(), summary.target, "its scrambled file");
   ScrambledFileWriter target(settings, file_system);
   target.Open(summary.target);
 
@@ -73,6 +75,11 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
     summary.warnings.push_back({summary.target, 0, std::move(*warning)});
   }
   return summary;
+}
+
+ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings,
+                                      FileSystem& file_system) {
+  return ConvertLanguageFile(source.parent_path(), source.filename().string(), settings, file_system);
 }
 
 }  // namespace lgz

@@ -29,9 +29,14 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
 // language file beside it. Throws lgz::Error naming the file and, for a fault
 // in the source's content, its line. The target is replaced only by a whole
 // new file: after a failure an existing target is unchanged and no other file
-// is left behind.
+// is left behind. A source that is not a regular file, and a target that is
+// the source itself under another name, are refused before anything is made.
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
                                       ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
+
+// The same for a caller that has the source's path.
+ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings = {},
+                                      FileSystem& file_system = FileSystem::Default());
 
 }  // namespace lgz
 

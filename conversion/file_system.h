@@ -2,9 +2,9 @@
 #define LGZ_CONVERSION_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 // The narrow seam through which the conversion reaches the disk. Production
@@ -13,64 +13,95 @@
 // lgz::Error naming the path concerned.
 namespace lgz {
 
-class SequentialFile {
- public:
-  virtual ~SequentialFile() = default;
-  // Reads up to `size` bytes into `buffer` and returns how many were read;
-  // 0 only at the end of the file.
-  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-};
+enum class FileKind { kMissing, kRegular, kFolder, kFifo, kCharacterDevice, kBlockDevice, kSocket, kOther };
 
-class WritableFile {
- public:
-  virtual ~WritableFile() = default;
-  virtual void Append(std::string_view data) = 0;
-  // Flushes what was appended to the disk itself.
-  virtual void Sync() = 0;
-  virtual void Close() = 0;
+// "a folder", "a FIFO", "a character device", ... for messages.
+std::string_view KindName(FileKind kind);
+
+// Which file a name leads to, whatever the name: two names with the same
+// identity are one file (links, hard links, names that a case-insensitive
+// file system takes as one).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 struct FileStatus {
-  bool exists = false;
-  bool is_folder = false;
+  FileKind kind = FileKind::kMissing;
+  FileIdentity identity;
   std::filesystem::perms permissions = std::filesystem::perms::none;
+  bool exists() const { return kind != FileKind::kMissing; }
 };
 
-struct TemporaryFile {
-  std::filesystem::path path;
-  std::unique_ptr<WritableFile> file;
+class SequentialFile {
+ public:
+  SequentialFile() = default;
+  SequentialFile(const SequentialFile&) = delete;
+  SequentialFile& operator=(const SequentialFile&) = delete;
+  virtual ~SequentialFile() = default;
+
+  // Reads up to `size` bytes into `buffer` and returns how many were read;
+  // 0 only at the end of the file.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  virtual FileIdentity Identity() const = 0;
 };
+
+// A file being made to take a target's place. Until Publish() succeeds it has
+// no name that anyone sees, or only a temporary one; dropping it before then
+// removes it, and the target stays as it was.
+class NewFile {
+ public:
+  NewFile() = default;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  virtual ~NewFile() = default;
+
+  virtual void Append(std::string_view data) = 0;
+  // Gives the new file what the file `existing` has beyond its content: its
+  // owner and group as far as the process may set them, its permissions,
+  // and its extended attributes, access control lists among them.
+  virtual void CopyMetadataFrom(const std::filesystem::path& existing) = 0;
+  // Flushes the content and the metadata to the disk itself.
+  virtual void Sync() = 0;
+  // Closes the file and gives it the name `target`, replacing any file of
+  // that name in one step. The close comes first, so that a failed close,
+  // which can be the first report of a failed write, never replaces it.
+  virtual void Publish(const std::filesystem::path& target) = 0;
+};
+
+enum class FolderSync { kSynced, kNotReadable };
 
 class FileSystem {
  public:
+  FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
   virtual ~FileSystem() = default;
 
   // The operating system's own file system.
   static FileSystem& Default();
 
+  // Only regular files are opened: anything else, through links too, is
+  // refused at once, without waiting on it (a FIFO with no writer, a device
+  // that never ends).
   virtual std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) = 0;
 
-  // Creates a new, empty file in `folder` whose name starts with `prefix` and
-  // that no other file has. With `permissions` the file gets exactly those;
-  // without, the usual permissions of a new file.
-  virtual TemporaryFile CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
-                                            std::optional<std::filesystem::perms> permissions) = 0;
+  // A new, empty file in `folder`, which gets a name only when published.
+  // `name_hint` is the target's name, for any temporary name it needs.
+  virtual std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) = 0;
 
-  // Follows symbolic links; a missing file gives `exists == false`.
+  // Follows symbolic links; a missing file gives kind kMissing.
   virtual FileStatus Status(const std::filesystem::path& path) = 0;
 
   // The file that `path` finally names once every symbolic link at its end is
   // followed; `path` itself when it is no link.
   virtual std::filesystem::path ResolveLinks(const std::filesystem::path& path) = 0;
 
-  // Replaces `to` with `from` in one step.
-  virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-
-  // Best effort: used to clean up after a failure, which is already reported.
-  virtual void Remove(const std::filesystem::path& path) noexcept = 0;
-
-  // Makes the names in `folder` (a rename into it) durable on disk.
-  virtual void SyncFolder(const std::filesystem::path& folder) = 0;
+  // Makes the names in `folder` (a rename into it) durable on disk. A folder
+  // that the process may change but not open for reading cannot be synced,
+  // which is no error.
+  virtual FolderSync SyncFolder(const std::filesystem::path& folder) = 0;
 };
 
 }  // namespace lgz

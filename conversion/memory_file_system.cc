@@ -10,10 +10,13 @@ namespace {
 
 constexpr auto kNewFilePermissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                      std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+// Every file of a memory file system lies on this one device.
+constexpr std::uint64_t kDevice = 1;
 
 class MemorySequentialFile final : public SequentialFile {
  public:
-  explicit MemorySequentialFile(std::shared_ptr<const std::string> content) : content_(std::move(content)) {}
+  MemorySequentialFile(std::shared_ptr<const std::string> content, FileIdentity identity)
+      : content_(std::move(content)), identity_(identity) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t count = content_->copy(buffer, size, offset_);
@@ -21,35 +24,51 @@ class MemorySequentialFile final : public SequentialFile {
     return count;
   }
 
+  FileIdentity Identity() const override { return identity_; }
+
  private:
   std::shared_ptr<const std::string> content_;
+  FileIdentity identity_;
   std::size_t offset_ = 0;
 };
 
-class MemoryWritableFile final : public WritableFile {
+}  // namespace
+
+class MemoryFileSystem::MemoryNewFile final : public NewFile {
  public:
-  MemoryWritableFile(std::filesystem::path path, std::shared_ptr<std::string> content)
-      : path_(std::move(path)), content_(std::move(content)) {}
+  MemoryNewFile(MemoryFileSystem& file_system, std::filesystem::path shown, std::uint64_t identity)
+      : file_system_(file_system),
+        shown_(std::move(shown)),
+        entry_{std::make_shared<std::string>(), kNewFilePermissions, identity} {}
 
   void Append(std::string_view data) override {
-    if (closed_) throw SystemError(path_, "cannot write the file", EBADF);
-    content_->append(data);
+    if (published_) throw SystemError(shown_, "cannot write the file", EBADF);
+    entry_.content->append(data);
+  }
+  void CopyMetadataFrom(const std::filesystem::path& existing) override {
+    const auto found = file_system_.files_.find(Normal(existing));
+    if (found == file_system_.files_.end()) throw SystemError(existing, "cannot look at the file", ENOENT);
+    entry_.permissions = found->second.permissions;
   }
   void Sync() override {
-    if (closed_) throw SystemError(path_, "cannot flush the file to disk", EBADF);
+    if (published_) throw SystemError(shown_, "cannot flush the file to disk", EBADF);
   }
-  void Close() override {
-    if (closed_) throw SystemError(path_, "cannot close the file", EBADF);
-    closed_ = true;
+  void Publish(const std::filesystem::path& target) override {
+    if (published_) throw SystemError(target, "cannot close the file", EBADF);
+    if (file_system_.folders_.contains(Normal(target))) throw SystemError(target, "cannot replace the file", EISDIR);
+    if (!file_system_.folders_.contains(Normal(target).parent_path())) {
+      throw SystemError(target, "cannot replace the file", ENOENT);
+    }
+    file_system_.Place(target, entry_);
+    published_ = true;
   }
 
  private:
-  std::filesystem::path path_;
-  std::shared_ptr<std::string> content_;
-  bool closed_ = false;
+  MemoryFileSystem& file_system_;
+  std::filesystem::path shown_;
+  Entry entry_;
+  bool published_ = false;
 };
-
-}  // namespace
 
 MemoryFileSystem::MemoryFileSystem() { AddFolder(""); }
 
@@ -57,10 +76,18 @@ std::filesystem::path MemoryFileSystem::Normal(const std::filesystem::path& path
   return path.lexically_normal();
 }
 
+void MemoryFileSystem::Place(const std::filesystem::path& path, Entry entry) {
+  files_.insert_or_assign(Normal(path), std::move(entry));
+}
+
 void MemoryFileSystem::AddFolder(const std::filesystem::path& folder) { folders_.insert(Normal(folder)); }
 
 void MemoryFileSystem::SetFile(const std::filesystem::path& path, std::string content) {
-  files_[Normal(path)] = Entry{std::make_shared<std::string>(std::move(content)), kNewFilePermissions};
+  Place(path, Entry{std::make_shared<std::string>(std::move(content)), kNewFilePermissions, next_identity_++});
+}
+
+void MemoryFileSystem::AddLink(const std::filesystem::path& existing, const std::filesystem::path& path) {
+  Place(path, files_.at(Normal(existing)));
 }
 
 std::optional<std::string> MemoryFileSystem::File(const std::filesystem::path& path) const {
@@ -79,38 +106,25 @@ std::unique_ptr<SequentialFile> MemoryFileSystem::OpenForReading(const std::file
   if (folders_.contains(Normal(path))) throw Error(path, "this is a folder, not a file");
   const auto found = files_.find(Normal(path));
   if (found == files_.end()) throw SystemError(path, "cannot open the file", ENOENT);
-  return std::make_unique<MemorySequentialFile>(found->second.content);
+  return std::make_unique<MemorySequentialFile>(found->second.content, FileIdentity{kDevice, found->second.identity});
 }
 
-TemporaryFile MemoryFileSystem::CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
-                                                    std::optional<std::filesystem::perms> permissions) {
-  std::filesystem::path path = folder / (std::string(prefix) + std::to_string(next_temporary_++));
-  if (!folders_.contains(Normal(folder))) throw SystemError(path, "cannot create a temporary file", ENOENT);
-  auto content = std::make_shared<std::string>();
-  files_[Normal(path)] = Entry{content, permissions.value_or(kNewFilePermissions)};
-  return TemporaryFile{path, std::make_unique<MemoryWritableFile>(path, std::move(content))};
+std::unique_ptr<NewFile> MemoryFileSystem::CreateNewFile(const std::filesystem::path& folder,
+                                                         std::string_view name_hint) {
+  const std::filesystem::path shown = folder / name_hint;
+  if (!folders_.contains(Normal(folder))) throw SystemError(shown, "cannot create a temporary file", ENOENT);
+  return std::make_unique<MemoryNewFile>(*this, shown, next_identity_++);
 }
 
 FileStatus MemoryFileSystem::Status(const std::filesystem::path& path) {
-  if (folders_.contains(Normal(path))) return FileStatus{true, true, std::filesystem::perms::all};
+  if (folders_.contains(Normal(path))) return FileStatus{FileKind::kFolder, {}, std::filesystem::perms::all};
   const auto found = files_.find(Normal(path));
   if (found == files_.end()) return FileStatus{};
-  return FileStatus{true, false, found->second.permissions};
+  return FileStatus{FileKind::kRegular, FileIdentity{kDevice, found->second.identity}, found->second.permissions};
 }
 
 std::filesystem::path MemoryFileSystem::ResolveLinks(const std::filesystem::path& path) { return path; }
 
-void MemoryFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const auto found = files_.find(Normal(from));
-  if (found == files_.end()) throw SystemError(to, "cannot replace the file", ENOENT);
-  if (folders_.contains(Normal(to))) throw SystemError(to, "cannot replace the file", EISDIR);
-  Entry entry = found->second;
-  files_.erase(found);
-  files_[Normal(to)] = std::move(entry);
-}
-
-void MemoryFileSystem::Remove(const std::filesystem::path& path) noexcept { files_.erase(Normal(path)); }
-
-void MemoryFileSystem::SyncFolder(const std::filesystem::path& /*folder*/) {}
+FolderSync MemoryFileSystem::SyncFolder(const std::filesystem::path& /*folder*/) { return FolderSync::kSynced; }
 
 }  // namespace lgz

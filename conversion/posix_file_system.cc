@@ -1,21 +1,31 @@
+#include "conversion/posix_file_system.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conversion/error.h"
-#include "conversion/file_system.h"
+#include "conversion/signal_cleanup.h"
 
 namespace lgz {
 namespace {
 
 // Symbolic links to follow before giving up, as the kernel does (ELOOP).
 constexpr int kMaxLinksFollowed = 40;
+
+// How much of the target's name a temporary name repeats: enough to tell
+// whose it is, short enough that a target whose name is as long as a folder
+// allows (255 bytes on common file systems) still has room for a temporary.
+constexpr std::size_t kMaxNameInTemporary = 200;
 
 class FileDescriptor {
  public:
@@ -32,9 +42,24 @@ class FileDescriptor {
   int fd_;
 };
 
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kFolder;
+  if (S_ISFIFO(mode)) return FileKind::kFifo;
+  if (S_ISCHR(mode)) return FileKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return FileKind::kBlockDevice;
+  if (S_ISSOCK(mode)) return FileKind::kSocket;
+  return FileKind::kOther;
+}
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 class PosixSequentialFile final : public SequentialFile {
  public:
-  PosixSequentialFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  PosixSequentialFile(std::filesystem::path path, int fd, FileIdentity identity)
+      : path_(std::move(path)), fd_(fd), identity_(identity) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -44,47 +69,12 @@ class PosixSequentialFile final : public SequentialFile {
     }
   }
 
- private:
-  std::filesystem::path path_;
-  FileDescriptor fd_;
-};
-
-class PosixWritableFile final : public WritableFile {
- public:
-  PosixWritableFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
-
-  void Append(std::string_view data) override {
-    const off_t start = size_;
-    while (!data.empty()) {
-      const ssize_t written = ::write(fd_.get(), data.data(), data.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        throw SystemError(path_, "cannot write the file", errno);
-      }
-      data.remove_prefix(static_cast<std::size_t>(written));
-      size_ += written;
-    }
-    // Starts writing these bytes to the disk now, without waiting, so that
-    // the disk works while the rest is made and Sync() waits only for what
-    // is left. Advice only: a failure shows up again, and is reported, in
-    // Sync().
-    ::sync_file_range(fd_.get(), start, size_ - start, SYNC_FILE_RANGE_WRITE);
-  }
-
-  void Sync() override {
-    if (::fdatasync(fd_.get()) != 0) throw SystemError(path_, "cannot flush the file to disk", errno);
-  }
-
-  void Close() override {
-    // The descriptor is gone after close() whatever it returns, so it must
-    // not be closed again.
-    if (::close(fd_.release()) != 0) throw SystemError(path_, "cannot close the file", errno);
-  }
+  FileIdentity Identity() const override { return identity_; }
 
  private:
   std::filesystem::path path_;
   FileDescriptor fd_;
-  off_t size_ = 0;
+  FileIdentity identity_;
 };
 
 std::string RandomSuffix() {
@@ -96,34 +86,224 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// A hidden name beside the target: a dot first keeps the unfinished file out
+// of ordinary folder listings.
+std::filesystem::path TemporaryName(const std::filesystem::path& folder, std::string_view name_hint) {
+  std::string name = ".";
+  name += name_hint.substr(0, kMaxNameInTemporary);
+  name += '.';
+  name += RandomSuffix();
+  return folder / name;
+}
+
+// Extended attributes by name, from a listing of NUL-ended names.
+std::vector<std::string> SplitNames(const std::vector<char>& listing) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < listing.size();) {
+    std::string name(listing.data() + at);
+    at += name.size() + 1;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// Calls `list` (listxattr or flistxattr, bound to a file) until the listing
+// fits; a file system without extended attributes has none.
+template <typename List>
+std::vector<std::string> AttributeNames(const std::filesystem::path& path, List list) {
+  for (;;) {
+    const ssize_t size = list(nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) return {};
+      throw SystemError(path, "cannot list the extended attributes", errno);
+    }
+    std::vector<char> listing(static_cast<std::size_t>(size));
+    const ssize_t got = list(listing.data(), listing.size());
+    if (got >= 0) {
+      listing.resize(static_cast<std::size_t>(got));
+      return SplitNames(listing);
+    }
+    if (errno != ERANGE) throw SystemError(path, "cannot list the extended attributes", errno);
+  }
+}
+
+std::vector<char> AttributeValue(const std::filesystem::path& path, const std::string& name) {
+  for (;;) {
+    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) throw SystemError(path, "cannot read the extended attribute " + name, errno);
+    std::vector<char> value(static_cast<std::size_t>(size));
+    const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (errno != ERANGE) throw SystemError(path, "cannot read the extended attribute " + name, errno);
+  }
+}
+
+// Attributes that only the system sets (security labels, trusted data) may
+// be refused to an ordinary process; they are then not kept, which is no
+// error. Everything else the user could set is kept or the job fails.
+bool SystemOnlyAttribute(const std::string& name, int error_number) {
+  return (error_number == EPERM || error_number == ENOTSUP || error_number == EACCES) &&
+         (name.starts_with("security.") || name.starts_with("trusted."));
+}
+
+class PosixNewFile final : public NewFile {
+ public:
+  // `named` is the temporary name the file already has, when it could not
+  // be made without one.
+  PosixNewFile(std::filesystem::path folder, std::string name_hint, int fd, std::optional<std::filesystem::path> named)
+      : folder_(std::move(folder)), name_hint_(std::move(name_hint)), fd_(fd), name_(std::move(named)) {
+    if (name_) registration_.emplace(*name_);
+  }
+  PosixNewFile(const PosixNewFile&) = delete;
+  PosixNewFile& operator=(const PosixNewFile&) = delete;
+
+  ~PosixNewFile() override {
+    if (published_) return;
+    // Closed first, then removed; an unnamed file just disappears.
+    if (fd_.get() >= 0) ::close(fd_.release());
+    if (name_) ::unlink(name_->c_str());
+  }
+
+  void Append(std::string_view data) override {
+    const off_t start = size_;
+    while (!data.empty()) {
+      const ssize_t written = ::write(fd_.get(), data.data(), data.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throw SystemError(Shown(), "cannot write the file", errno);
+      }
+      data.remove_prefix(static_cast<std::size_t>(written));
+      size_ += written;
+    }
+    // Starts writing these bytes to the disk now, without waiting, so that
+    // the disk works while the rest is made and Sync() waits only for what
+    // is left. Advice only: a failure shows up again, and is reported, in
+    // Sync().
+    ::sync_file_range(fd_.get(), start, size_ - start, SYNC_FILE_RANGE_WRITE);
+  }
+
+  void CopyMetadataFrom(const std::filesystem::path& existing) override {
+    struct stat info {};
+    if (::stat(existing.c_str(), &info) != 0) throw SystemError(existing, "cannot look at the file", errno);
+    mode_t mode = info.st_mode & 07777;
+    // Only root may give a file away, and a group only to its members: what
+    // cannot be kept stays the process's own, without the set-ID bits, which
+    // would otherwise pass to another owner.
+    if (::fchown(fd_.get(), info.st_uid, info.st_gid) != 0) {
+      if (errno != EPERM) throw SystemError(existing, "cannot keep the owner of the file", errno);
+      mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
+      if (::fchown(fd_.get(), static_cast<uid_t>(-1), info.st_gid) != 0 && errno != EPERM) {
+        throw SystemError(existing, "cannot keep the group of the file", errno);
+      }
+    }
+    if (::fchmod(fd_.get(), mode) != 0) throw SystemError(existing, "cannot keep the permissions of the file", errno);
+    CopyAttributes(existing);
+  }
+
+  void Sync() override {
+    // fsync rather than fdatasync: the owner, permissions and attributes just
+    // set must survive a crash as well as the content.
+    if (::fsync(fd_.get()) != 0) throw SystemError(Shown(), "cannot flush the file to disk", errno);
+  }
+
+  void Publish(const std::filesystem::path& target) override {
+    if (!name_) GiveTemporaryName();
+    // The descriptor is gone after close() whatever it returns, so it must
+    // not be closed again.
+    if (::close(fd_.release()) != 0) throw SystemError(target, "cannot close the file", errno);
+    if (::rename(name_->c_str(), target.c_str()) != 0) throw SystemError(target, "cannot replace the file", errno);
+    published_ = true;
+  }
+
+ private:
+  // The path errors name before the file has a name of its own.
+  std::filesystem::path Shown() const { return name_ ? *name_ : folder_ / name_hint_; }
+
+  // An unnamed file gets a name only now, just before it takes the target's:
+  // a kill before this moment leaves nothing at all behind.
+  void GiveTemporaryName() {
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_.get());
+    for (;;) {
+      std::filesystem::path name = TemporaryName(folder_, name_hint_);
+      if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name_ = std::move(name);
+        registration_.emplace(*name_);
+        return;
+      }
+      if (errno != EEXIST) throw SystemError(name, "cannot create a temporary file", errno);
+    }
+  }
+
+  void CopyAttributes(const std::filesystem::path& existing) {
+    const int fd = fd_.get();
+    const std::vector<std::string> wanted = AttributeNames(
+        existing, [&existing](char* list, std::size_t size) { return ::listxattr(existing.c_str(), list, size); });
+    // What the new file got on its own (a default ACL of the folder) but the
+    // old one did not have goes, so that the target keeps exactly its own.
+    for (const std::string& name :
+         AttributeNames(existing, [fd](char* list, std::size_t size) { return ::flistxattr(fd, list, size); })) {
+      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
+      if (::fremovexattr(fd, name.c_str()) != 0 && !SystemOnlyAttribute(name, errno)) {
+        throw SystemError(existing, "cannot keep the extended attributes of the file", errno);
+      }
+    }
+    for (const std::string& name : wanted) {
+      const std::vector<char> value = AttributeValue(existing, name);
+      if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && !SystemOnlyAttribute(name, errno)) {
+        throw SystemError(existing, "cannot keep the extended attribute " + name, errno);
+      }
+    }
+  }
+
+  std::filesystem::path folder_;
+  std::string name_hint_;
+  FileDescriptor fd_;
+  std::optional<std::filesystem::path> name_;
+  std::optional<TemporaryNameRegistration> registration_;
+  off_t size_ = 0;
+  bool published_ = false;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(PosixFileSystemOptions options) : options_(options) {}
+
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) throw SystemError(path, "cannot open the file", errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw SystemError(path, "cannot open the file", errno);
-    if (S_ISDIR(info.st_mode)) throw Error(path, "this is a folder, not a file");
-    return std::make_unique<PosixSequentialFile>(path, fd.release());
+    const FileKind kind = KindOf(info.st_mode);
+    if (kind == FileKind::kFolder) throw Error(path, "this is a folder, not a file");
+    if (kind != FileKind::kRegular) {
+      throw Error(path, "this is " + std::string(KindName(kind)) + ", not a regular file, so it is not read");
+    }
+    return std::make_unique<PosixSequentialFile>(path, fd.release(), IdentityOf(info));
   }
 
-  TemporaryFile CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
-                                    std::optional<std::filesystem::perms> permissions) override {
-    // Created with 0666 so that the umask applies as it does to any new file.
+  std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
+    const std::filesystem::path where = folder.empty() ? "." : folder;
+    if (options_.unnamed_new_files) {
+      // Created with 0666 so that the umask applies as it does to any new file.
+      FileDescriptor fd(::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+      if (fd.get() >= 0 && ::access("/proc/self/fd", X_OK) == 0) {
+        return std::make_unique<PosixNewFile>(where, std::string(name_hint), fd.release(), std::nullopt);
+      }
+      // File systems without unnamed files say so in these ways; any other
+      // error is the folder's and is reported as it is.
+      if (fd.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        throw SystemError(where / name_hint, "cannot create a temporary file", errno);
+      }
+    }
     for (;;) {
-      std::filesystem::path path = folder / (std::string(prefix) + RandomSuffix());
-      FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (fd.get() < 0) {
-        if (errno == EEXIST) continue;
-        throw SystemError(path, "cannot create a temporary file", errno);
-      }
-      if (permissions && ::fchmod(fd.get(), static_cast<mode_t>(*permissions)) != 0) {
-        const int error = errno;
-        ::unlink(path.c_str());
-        throw SystemError(path, "cannot set the permissions of a temporary file", error);
-      }
-      auto file = std::make_unique<PosixWritableFile>(path, fd.release());
-      return TemporaryFile{std::move(path), std::move(file)};
+      std::filesystem::path name = TemporaryName(where, name_hint);
+      FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd.get() >= 0) return std::make_unique<PosixNewFile>(where, std::string(name_hint), fd.release(), name);
+      if (errno != EEXIST) throw SystemError(name, "cannot create a temporary file", errno);
     }
   }
 
@@ -133,7 +313,7 @@ class PosixFileSystem final : public FileSystem {
       if (errno == ENOENT) return FileStatus{};
       throw SystemError(path, "cannot look at the file", errno);
     }
-    return FileStatus{true, S_ISDIR(info.st_mode), static_cast<std::filesystem::perms>(info.st_mode & 07777)};
+    return FileStatus{KindOf(info.st_mode), IdentityOf(info), static_cast<std::filesystem::perms>(info.st_mode & 07777)};
   }
 
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override {
@@ -148,23 +328,26 @@ class PosixFileSystem final : public FileSystem {
     throw SystemError(path, "cannot follow the symbolic link", ELOOP);
   }
 
-  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) throw SystemError(to, "cannot replace the file", errno);
-  }
-
-  void Remove(const std::filesystem::path& path) noexcept override { ::unlink(path.c_str()); }
-
-  void SyncFolder(const std::filesystem::path& folder) override {
+  FolderSync SyncFolder(const std::filesystem::path& folder) override {
     const std::filesystem::path name = folder.empty() ? "." : folder;
     FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 && errno == EACCES) return FolderSync::kNotReadable;
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) throw SystemError(name, "cannot flush the folder to disk", errno);
+    return FolderSync::kSynced;
   }
+
+ private:
+  PosixFileSystemOptions options_;
 };
 
 }  // namespace
 
+std::unique_ptr<FileSystem> NewPosixFileSystem(PosixFileSystemOptions options) {
+  return std::make_unique<PosixFileSystem>(options);
+}
+
 FileSystem& FileSystem::Default() {
-  static PosixFileSystem file_system;
+  static PosixFileSystem file_system{PosixFileSystemOptions{}};
   return file_system;
 }
 

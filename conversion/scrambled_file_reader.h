@@ -27,6 +27,8 @@ class ScrambledFileReader {
   // was scrambled.
   std::string ReadRecord(std::int64_t number);
   void Close();
+  // Which file is open.
+  FileIdentity identity() const { return file_->Identity(); }
 
  private:
   // Reads exactly `size` bytes, or fewer when the file ends first.

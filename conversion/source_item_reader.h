@@ -41,6 +41,9 @@ class SourceItemReader {
   std::optional<std::string> ReadString();
   void Close();
 
+  // Which file is open.
+  FileIdentity identity() const { return file_->Identity(); }
+
   // The length of the item last read, whether or not it was cut.
   std::size_t item_length() const { return item_length_; }
   // The line on which the item last read starts.

@@ -4,6 +4,8 @@
 // concerned and the cause, and leave every file and folder exactly as it was:
 // the old target byte for byte, and no temporary file. Rows run in a child
 // process of their own, so that file-size limits and mounts end with it.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
+#include "tests/support/case_insensitive_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/fault_setup.h"
 #include "tests/support/test_support.h"
@@ -88,6 +91,44 @@ std::function<Skip(Layout&)> LinkInstead(std::string name, fs::path destination)
   };
 }
 
+std::function<Skip(Layout&)> HardLinkInstead(std::string name, std::string existing) {
+  return [=](Layout& layout) {
+    fs::remove(layout.folder / name);
+    fs::create_hard_link(layout.folder / existing, layout.folder / name);
+    return Skip();
+  };
+}
+
+std::function<Skip(Layout&)> FifoInstead(std::string name) {
+  return [=](Layout& layout) {
+    fs::remove(layout.folder / name);
+    if (::mkfifo((layout.folder / name).c_str(), 0644) != 0) return Skip("cannot make a FIFO here");
+    return Skip();
+  };
+}
+
+// /dev/zero's own numbers as a source never ends; /dev/null's as a target
+// would swallow the file.
+std::function<Skip(Layout&)> DeviceInstead(std::string name, unsigned minor) {
+  return [=](Layout& layout) {
+    fs::remove(layout.folder / name);
+    if (::mknod((layout.folder / name).c_str(), S_IFCHR | 0666, ::makedev(1, minor)) != 0) {
+      return Skip(std::string("cannot make a device node, which needs root outside a nodev mount, here: ") +
+                  std::strerror(errno));
+    }
+    return Skip();
+  };
+}
+
+// The program folder as a case-insensitive file system shows it, with a
+// source whose name gives its own name back as the target's.
+Skip CaseInsensitiveFolder(Layout& layout) {
+  layout.file_name = "X.LGZ";
+  WriteFile(layout.folder / layout.file_name, kSource);
+  layout.faulty = std::make_unique<CaseInsensitiveFileSystem>(FileSystem::Default());
+  return {};
+}
+
 std::function<Skip(Layout&)> Failing(Operation operation, int error_number) {
   return [=](Layout& layout) {
     layout.faulty = std::make_unique<FaultInjectingFileSystem>(FileSystem::Default(), operation, error_number);
@@ -129,6 +170,18 @@ const FaultRow kRows[] = {
     {"FlushFails", Failing(Operation::kSync, EIO), true, std::strerror(EIO)},
     {"CloseFails", Failing(Operation::kClose, EDQUOT), true, std::strerror(EDQUOT)},
     {"RenameFails", Failing(Operation::kRename, ENOSPC), true, std::strerror(ENOSPC)},
+    {"TargetIsLinkToSource", LinkInstead("FR.lgz", "FR.TXT"), false, "is this very file"},
+    {"TargetIsHardLinkToSource", HardLinkInstead("FR.lgz", "FR.TXT"), false, "is this very file"},
+    {"CaseInsensitiveName", CaseInsensitiveFolder, false, "is this very file"},
+    {"SourceIsFifo", FifoInstead("FR.TXT"), false, "this is a FIFO, not a regular file, so it is not read"},
+    {"SourceIsLinkToEndlessDevice", LinkInstead("FR.TXT", "/dev/zero"), false,
+     "this is a character device, not a regular file, so it is not read"},
+    {"SourceIsDevice", DeviceInstead("FR.TXT", 5), false, "this is a character device, not a regular file"},
+    {"TargetIsFifo", FifoInstead("FR.lgz"), true, "this is a FIFO, not a regular file, so it is not replaced"},
+    {"TargetIsLinkToDevice", LinkInstead("FR.lgz", "/dev/null"), true,
+     "this is a character device, not a regular file, so it is not replaced"},
+    {"TargetIsDevice", DeviceInstead("FR.lgz", 3), true, "this is a character device, not a regular file"},
+    {"MetadataCannotBeKept", Failing(Operation::kCopyMetadata, EPERM), true, std::strerror(EPERM)},
     {"SyncFolderFails", Failing(Operation::kSyncFolder, EIO), true,
      std::string("the new file is in place, but it may not survive a crash: cannot flush the folder to disk: ") +
          std::strerror(EIO),

@@ -18,6 +18,7 @@ class FailingSequentialFile final : public SequentialFile {
     if (reads_++ == 0) return base_->Read(buffer, std::min<std::size_t>(size, 4));
     throw SystemError(path_, "cannot read the file", error_number_);
   }
+  FileIdentity Identity() const override { return base_->Identity(); }
 
  private:
   std::filesystem::path path_;
@@ -26,30 +27,38 @@ class FailingSequentialFile final : public SequentialFile {
   int reads_ = 0;
 };
 
-class FailingWritableFile final : public WritableFile {
+class FailingNewFile final : public NewFile {
  public:
-  FailingWritableFile(std::filesystem::path path, std::unique_ptr<WritableFile> base, Operation failing,
-                      int error_number)
-      : path_(std::move(path)), base_(std::move(base)), failing_(failing), error_number_(error_number) {}
+  FailingNewFile(std::filesystem::path shown, std::unique_ptr<NewFile> base, Operation failing, int error_number)
+      : shown_(std::move(shown)), base_(std::move(base)), failing_(failing), error_number_(error_number) {}
 
   void Append(std::string_view data) override {
     if (failing_ != Operation::kAppend) return base_->Append(data);
     // A disk that fills up takes part of the data first.
     base_->Append(data.substr(0, data.size() / 2));
-    throw SystemError(path_, "cannot write the file", error_number_);
+    throw SystemError(shown_, "cannot write the file", error_number_);
+  }
+  void CopyMetadataFrom(const std::filesystem::path& existing) override {
+    if (failing_ == Operation::kCopyMetadata) {
+      throw SystemError(existing, "cannot keep the extended attribute user.origin", error_number_);
+    }
+    base_->CopyMetadataFrom(existing);
   }
   void Sync() override {
-    if (failing_ == Operation::kSync) throw SystemError(path_, "cannot flush the file to disk", error_number_);
+    if (failing_ == Operation::kSync) throw SystemError(shown_, "cannot flush the file to disk", error_number_);
     base_->Sync();
   }
-  void Close() override {
-    base_->Close();
-    if (failing_ == Operation::kClose) throw SystemError(path_, "cannot close the file", error_number_);
+  // A failed close or rename leaves the new file unpublished, and dropping
+  // it removes it, as the real calls do.
+  void Publish(const std::filesystem::path& target) override {
+    if (failing_ == Operation::kClose) throw SystemError(target, "cannot close the file", error_number_);
+    if (failing_ == Operation::kRename) throw SystemError(target, "cannot replace the file", error_number_);
+    base_->Publish(target);
   }
 
  private:
-  std::filesystem::path path_;
-  std::unique_ptr<WritableFile> base_;
+  std::filesystem::path shown_;
+  std::unique_ptr<NewFile> base_;
   Operation failing_;
   int error_number_;
 };
@@ -65,13 +74,10 @@ std::unique_ptr<SequentialFile> FaultInjectingFileSystem::OpenForReading(const s
   return std::make_unique<FailingSequentialFile>(path, std::move(file), error_number_);
 }
 
-TemporaryFile FaultInjectingFileSystem::CreateTemporaryFile(const std::filesystem::path& folder,
-                                                            std::string_view prefix,
-                                                            std::optional<std::filesystem::perms> permissions) {
-  TemporaryFile temporary = base_.CreateTemporaryFile(folder, prefix, permissions);
-  temporary.file =
-      std::make_unique<FailingWritableFile>(temporary.path, std::move(temporary.file), failing_, error_number_);
-  return temporary;
+std::unique_ptr<NewFile> FaultInjectingFileSystem::CreateNewFile(const std::filesystem::path& folder,
+                                                                 std::string_view name_hint) {
+  return std::make_unique<FailingNewFile>(folder / name_hint, base_.CreateNewFile(folder, name_hint), failing_,
+                                          error_number_);
 }
 
 FileStatus FaultInjectingFileSystem::Status(const std::filesystem::path& path) { return base_.Status(path); }
@@ -80,16 +86,9 @@ std::filesystem::path FaultInjectingFileSystem::ResolveLinks(const std::filesyst
   return base_.ResolveLinks(path);
 }
 
-void FaultInjectingFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (Fails(Operation::kRename)) throw SystemError(to, "cannot replace the file", error_number_);
-  base_.Rename(from, to);
-}
-
-void FaultInjectingFileSystem::Remove(const std::filesystem::path& path) noexcept { base_.Remove(path); }
-
-void FaultInjectingFileSystem::SyncFolder(const std::filesystem::path& folder) {
+FolderSync FaultInjectingFileSystem::SyncFolder(const std::filesystem::path& folder) {
   if (Fails(Operation::kSyncFolder)) throw SystemError(folder, "cannot flush the folder to disk", error_number_);
-  base_.SyncFolder(folder);
+  return base_.SyncFolder(folder);
 }
 
 }  // namespace lgz::testing

@@ -11,7 +11,7 @@
 namespace lgz::testing {
 
 // The operations of the file-system seam that can be made to fail.
-enum class Operation { kRead, kAppend, kSync, kClose, kRename, kSyncFolder };
+enum class Operation { kRead, kAppend, kCopyMetadata, kSync, kClose, kRename, kSyncFolder };
 
 // Passes every call on to another file system, except that the chosen
 // operation fails the way the system call behind it fails: with the given
@@ -23,13 +23,10 @@ class FaultInjectingFileSystem final : public FileSystem {
   FaultInjectingFileSystem(FileSystem& base, Operation failing, int error_number);
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
-  TemporaryFile CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix,
-                                    std::optional<std::filesystem::perms> permissions) override;
+  std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
   FileStatus Status(const std::filesystem::path& path) override;
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override;
-  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  void Remove(const std::filesystem::path& path) noexcept override;
-  void SyncFolder(const std::filesystem::path& folder) override;
+  FolderSync SyncFolder(const std::filesystem::path& folder) override;
 
  private:
   bool Fails(Operation operation) const { return operation == failing_; }

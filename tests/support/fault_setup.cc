@@ -87,6 +87,9 @@ Snapshot TakeSnapshot(const std::filesystem::path& base) {
       snapshot[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       snapshot[name] = "folder";
+    } else if (!entry.is_regular_file()) {
+      // Never read: a FIFO would wait for a writer, a device never end.
+      snapshot[name] = "special file";
     } else {
       snapshot[name] = ReadFile(entry.path());
     }

@@ -36,7 +36,8 @@ void ReplaceWithFolder(const std::filesystem::path& path);
 void ReplaceWithLink(const std::filesystem::path& path, const std::filesystem::path& destination);
 
 // Every entry below a folder, by relative path: a file's bytes, a link's
-// destination, or a mark for a folder. Links are not followed.
+// destination, or a mark for a folder or a special file (FIFO, device).
+// Links are not followed.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot TakeSnapshot(const std::filesystem::path& base);
 

@@ -1,0 +1,360 @@
+// What a conversion keeps when the process is interrupted, when the target
+// has more than content (owner, permissions, access control lists, extended
+// attributes, other names), and when the process may change a folder but not
+// read it. Rows that end the process or change its user run in a child.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/convert_language_file.h"
+#include "conversion/error.h"
+#include "conversion/posix_file_system.h"
+#include "conversion/signal_cleanup.h"
+#include "tests/support/fault_setup.h"
+#include "tests/support/stopping_file_system.h"
+#include "tests/support/test_support.h"
+
+namespace lgz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// Large enough that the writer hands the new file its content in several
+// pieces, so that a stop after the second one falls in the middle.
+const std::vector<std::string> kStrings(150, std::string(30000, 's'));
+const std::string kOldTarget = "the target as it was before the conversion";
+
+std::string Source() {
+  std::string source = std::to_string(kStrings.size()) + "\r\n";
+  for (const std::string& text : kStrings) source += text + "\r\n";
+  return source;
+}
+
+struct Program {
+  TempFolder temp;
+  fs::path source = temp / "FR.TXT";
+  fs::path target = temp / "FR.lgz";
+
+  Program() {
+    WriteFile(source, Source());
+    WriteFile(target, kOldTarget);
+  }
+  Snapshot Files() const { return TakeSnapshot(temp.path()); }
+};
+
+// Runs `body` in a child process and returns its wait status. The child
+// ends with _exit(body()), or by a signal.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+Snapshot Untouched() {
+  return {{"FR.TXT", Source()}, {"FR.lgz", kOldTarget}};
+}
+
+// --- Signals and kills at chosen points ------------------------------------
+
+struct InterruptRow {
+  const char* name;
+  int signal_number;
+  StopPoint point;
+  bool unnamed_new_files;
+};
+
+void PrintTo(const InterruptRow& row, std::ostream* out) { *out << row.name; }
+
+const InterruptRow kInterruptRows[] = {
+    {"InterruptWhileWriting", SIGINT, StopPoint::kSecondAppend, false},
+    {"TerminateWhileWriting", SIGTERM, StopPoint::kSecondAppend, false},
+    {"HangUpBeforeFlush", SIGHUP, StopPoint::kSync, false},
+    {"BrokenPipeBeforeRename", SIGPIPE, StopPoint::kPublish, false},
+    {"InterruptWhileWritingUnnamed", SIGINT, StopPoint::kSecondAppend, true},
+    {"TerminateBeforeRenameUnnamed", SIGTERM, StopPoint::kPublish, true},
+    {"KillWhileWritingUnnamed", SIGKILL, StopPoint::kSecondAppend, true},
+    {"KillBeforeFlushUnnamed", SIGKILL, StopPoint::kSync, true},
+    {"KillBeforeRenameUnnamed", SIGKILL, StopPoint::kPublish, true},
+};
+
+class InterruptTest : public ::testing::TestWithParam<InterruptRow> {};
+
+TEST_P(InterruptTest, EndsByTheSignalAndLeavesNoTemporaryFile) {
+  const InterruptRow& row = GetParam();
+  Program program;
+  const int status = InChild([&] {
+    InstallSignalCleanup();
+    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({row.unnamed_new_files});
+    StoppingFileSystem stopping(*posix, row.point, [&row] { ::raise(row.signal_number); });
+    ConvertLanguageFile(program.source, {}, stopping);
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
+  EXPECT_EQ(WTERMSIG(status), row.signal_number);
+  EXPECT_EQ(program.Files(), Untouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::ValuesIn(kInterruptRows),
+                         [](const ::testing::TestParamInfo<InterruptRow>& info) { return info.param.name; });
+
+// A kill cannot be caught: where a file system has no unnamed files, the
+// hidden temporary file of the conversion stays, beside an intact target.
+TEST(InterruptTest, KillWithNamedNewFilesLeavesOnlyTheHiddenTemporaryFile) {
+  Program program;
+  const int status = InChild([&] {
+    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({false});
+    StoppingFileSystem stopping(*posix, StopPoint::kSecondAppend, [] { ::raise(SIGKILL); });
+    ConvertLanguageFile(program.source, {}, stopping);
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  Snapshot files = program.Files();
+  ASSERT_EQ(files.size(), 3U);
+  EXPECT_EQ(files["FR.lgz"], kOldTarget);
+  files.erase("FR.TXT");
+  files.erase("FR.lgz");
+  EXPECT_TRUE(files.begin()->first.starts_with(".FR.lgz.")) << files.begin()->first;
+}
+
+// A file-size limit is an ordinary write error, not the end of the process.
+TEST(InterruptTest, FileSizeLimitIsAWriteErrorWithItsMessage) {
+  Program program;
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const int status = InChild([&] {
+    ::close(pipe_ends[0]);
+    InstallSignalCleanup();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      ConvertLanguageFile(program.source);
+    } catch (const Error& error) {
+      const std::string message = error.what();
+      return ::write(pipe_ends[1], message.data(), message.size()) < 0 ? 3 : 1;
+    }
+    return 0;
+  });
+  ::close(pipe_ends[1]);
+  char message[512] = {};
+  const ssize_t got = ::read(pipe_ends[0], message, sizeof message - 1);
+  ::close(pipe_ends[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_GT(got, 0);
+  EXPECT_EQ(std::string(message), program.target.string() + ": cannot write the file: " + std::strerror(EFBIG));
+  EXPECT_EQ(program.Files(), Untouched());
+}
+
+// --- What the target keeps --------------------------------------------------
+
+// A POSIX access control list as the kernel stores it: the owner and one
+// named user may read and write, the owning group only read.
+std::string AccessControlList(uid_t named_user) {
+  std::string acl;
+  auto put = [&acl](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i, value >>= 8U) acl.push_back(static_cast<char>(value & 0xFFU));
+  };
+  constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+  put(2, 4);  // version
+  for (const auto& [tag, permissions, id] :
+       {std::tuple{0x01U, 6U, kUndefined}, std::tuple{0x02U, 6U, static_cast<std::uint32_t>(named_user)},
+        std::tuple{0x04U, 4U, kUndefined}, std::tuple{0x10U, 6U, kUndefined}, std::tuple{0x20U, 0U, kUndefined}}) {
+    put(tag, 2);
+    put(permissions, 2);
+    put(id, 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const fs::path& path, const char* name) {
+  char value[256];
+  const ssize_t got = ::getxattr(path.c_str(), name, value, sizeof value);
+  return got < 0 ? std::string("none: ") + std::strerror(errno) : std::string(value, static_cast<std::size_t>(got));
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info;
+}
+
+struct KeepRow {
+  const char* name;
+  // Gives the target what is to be kept; a reason to skip when it cannot.
+  std::function<Skip(const Program&)> arrange;
+  // Checks, after the conversion, that it was kept.
+  std::function<void(const Program&)> check;
+};
+
+void PrintTo(const KeepRow& row, std::ostream* out) { *out << row.name; }
+
+Skip NeedsRoot() { return ::geteuid() == 0 ? Skip() : Skip("only root may give a file to another user"); }
+
+const KeepRow kKeepRows[] = {
+    {"PermissionsOfAnExistingTarget",
+     [](const Program& program) {
+       fs::permissions(program.target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+       return Skip();
+     },
+     [](const Program& program) { EXPECT_EQ(StatOf(program.target).st_mode & 07777, 0640U); }},
+    {"OwnerAndGroup",
+     [](const Program& program) {
+       if (Skip skip = NeedsRoot(); !skip.empty()) return skip;
+       ::chown(program.target.c_str(), kNobody, kNoGroup);
+       ::chmod(program.target.c_str(), 0640);
+       return Skip();
+     },
+     [](const Program& program) {
+       const struct stat info = StatOf(program.target);
+       EXPECT_EQ(info.st_uid, kNobody);
+       EXPECT_EQ(info.st_gid, kNoGroup);
+       EXPECT_EQ(info.st_mode & 07777, 0640U);
+     }},
+    {"AccessControlList",
+     [](const Program& program) {
+       const std::string acl = AccessControlList(kNobody);
+       if (::setxattr(program.target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+         return Skip(std::string("no access control lists on this file system: ") + std::strerror(errno));
+       }
+       return Skip();
+     },
+     [](const Program& program) {
+       EXPECT_EQ(Attribute(program.target, "system.posix_acl_access"), AccessControlList(kNobody));
+       // The group's bits show the list's mask; the owning group itself
+       // still may only read.
+       EXPECT_EQ(StatOf(program.target).st_mode & 0777, 0660U);
+     }},
+    {"ExtendedAttributes",
+     [](const Program& program) {
+       if (::setxattr(program.target.c_str(), "user.origin", "kept", 4, 0) != 0) {
+         return Skip(std::string("no user attributes on this file system: ") + std::strerror(errno));
+       }
+       return Skip();
+     },
+     [](const Program& program) { EXPECT_EQ(Attribute(program.target, "user.origin"), "kept"); }},
+    {"OtherHardLinkKeepsTheOldContent",
+     [](const Program& program) {
+       fs::create_hard_link(program.target, program.temp / "OTHER.lgz");
+       return Skip();
+     },
+     [](const Program& program) { EXPECT_EQ(ReadFile(program.temp / "OTHER.lgz"), kOldTarget); }},
+    {"NewTargetGetsTheUsualPermissions",
+     [](const Program& program) {
+       fs::remove(program.target);
+       ::umask(027);
+       return Skip();
+     },
+     [](const Program& program) {
+       ::umask(022);
+       EXPECT_EQ(StatOf(program.target).st_mode & 07777, 0640U);
+     }},
+};
+
+class KeepTest : public ::testing::TestWithParam<std::tuple<KeepRow, bool>> {};
+
+TEST_P(KeepTest, TheNewTargetKeepsWhatTheOldOneHad) {
+  const auto& [row, unnamed] = GetParam();
+  Program program;
+  if (Skip skip = row.arrange(program); !skip.empty()) GTEST_SKIP() << skip;
+  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+  const ConversionSummary summary = ConvertLanguageFile(program.source, {}, *posix);
+  EXPECT_TRUE(summary.warnings.empty());
+  EXPECT_EQ(ReadFile(program.target), ScrambledBytes(static_cast<std::int32_t>(kStrings.size()), kStrings));
+  row.check(program);
+  for (const std::string& name : NamesIn(program.temp.path())) EXPECT_FALSE(name.starts_with(".")) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Metadata, KeepTest, ::testing::Combine(::testing::ValuesIn(kKeepRows), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<KeepRow, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Unnamed" : "Named");
+                         });
+
+// --- Another user ----------------------------------------------------------
+
+// As that user, in a folder of theirs: converts, and brings back the warnings
+// of the conversion, or its error.
+std::string ConvertAs(uid_t user, gid_t group, const fs::path& source) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return "cannot make a pipe";
+  const int status = InChild([&] {
+    ::close(pipe_ends[0]);
+    if (::setgid(group) != 0 || ::setuid(user) != 0) return 2;
+    std::string report;
+    try {
+      for (const Warning& warning : ConvertLanguageFile(source).warnings) {
+        report += DiagnosticText(warning.path, warning.line, "warning: " + warning.message);
+      }
+    } catch (const Error& error) {
+      report = error.what();
+    }
+    return ::write(pipe_ends[1], report.data(), report.size()) < 0 ? 3 : 0;
+  });
+  ::close(pipe_ends[1]);
+  std::string report;
+  char buffer[1024];
+  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+    report.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_ends[0]);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed, status " + std::to_string(status);
+  return report;
+}
+
+class AnotherUserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Skip skip = NeedsRoot(); !skip.empty()) GTEST_SKIP() << "the test changes to another user, which " << skip;
+    fs::permissions(program_.temp.path(), fs::perms::all);
+    for (const fs::path& path : {program_.temp.path(), program_.source, program_.target}) {
+      ::chown(path.c_str(), kNobody, kNoGroup);
+    }
+  }
+
+  Program program_;
+};
+
+// The folder can be changed but not read, so not synced: the new file is in
+// place, which is a success with a warning.
+TEST_F(AnotherUserTest, FolderThatCannotBeReadGivesAWarningAndTheNewFile) {
+  fs::permissions(program_.temp.path(), fs::perms::owner_write | fs::perms::owner_exec);
+  const std::string report = ConvertAs(kNobody, kNoGroup, program_.source);
+  fs::permissions(program_.temp.path(), fs::perms::all);
+  EXPECT_EQ(report, program_.target.string() + ": warning: the folder could not be synced: " +
+                        std::strerror(EACCES) + "; the new file is in place, but may not survive a crash");
+  EXPECT_EQ(ReadFile(program_.target), ScrambledBytes(static_cast<std::int32_t>(kStrings.size()), kStrings));
+  EXPECT_EQ(NamesIn(program_.temp.path()), (std::set<std::string>{"FR.TXT", "FR.lgz"}));
+}
+
+// A set-user-ID target of root's that another user replaces becomes theirs,
+// without the bit, which would otherwise make a program run as them.
+TEST_F(AnotherUserTest, OwnerThatCannotBeKeptDropsTheSetIdBits) {
+  ::chown(program_.target.c_str(), 0, 0);
+  ::chmod(program_.target.c_str(), 04755);
+  EXPECT_EQ(ConvertAs(kNobody, kNoGroup, program_.source), "");
+  const struct stat info = StatOf(program_.target);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0755U);
+}
+
+}  // namespace
+}  // namespace lgz::testing

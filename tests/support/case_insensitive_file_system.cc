@@ -1,0 +1,67 @@
+#include "tests/support/case_insensitive_file_system.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+
+namespace lgz::testing {
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+class FoldingNewFile final : public NewFile {
+ public:
+  explicit FoldingNewFile(std::unique_ptr<NewFile> base) : base_(std::move(base)) {}
+
+  void Append(std::string_view data) override { base_->Append(data); }
+  void CopyMetadataFrom(const std::filesystem::path& existing) override {
+    base_->CopyMetadataFrom(CaseInsensitiveFileSystem::Fold(existing));
+  }
+  void Sync() override { base_->Sync(); }
+  void Publish(const std::filesystem::path& target) override {
+    base_->Publish(CaseInsensitiveFileSystem::Fold(target));
+  }
+
+ private:
+  std::unique_ptr<NewFile> base_;
+};
+
+}  // namespace
+
+std::filesystem::path CaseInsensitiveFileSystem::Fold(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (SameIgnoringCase(entry.path().filename().string(), path.filename().string())) {
+      return path.parent_path() / entry.path().filename();
+    }
+  }
+  return path;
+}
+
+std::unique_ptr<SequentialFile> CaseInsensitiveFileSystem::OpenForReading(const std::filesystem::path& path) {
+  return base_.OpenForReading(Fold(path));
+}
+
+std::unique_ptr<NewFile> CaseInsensitiveFileSystem::CreateNewFile(const std::filesystem::path& folder,
+                                                                  std::string_view name_hint) {
+  return std::make_unique<FoldingNewFile>(base_.CreateNewFile(folder, name_hint));
+}
+
+FileStatus CaseInsensitiveFileSystem::Status(const std::filesystem::path& path) { return base_.Status(Fold(path)); }
+
+std::filesystem::path CaseInsensitiveFileSystem::ResolveLinks(const std::filesystem::path& path) {
+  return base_.ResolveLinks(Fold(path));
+}
+
+FolderSync CaseInsensitiveFileSystem::SyncFolder(const std::filesystem::path& folder) {
+  return base_.SyncFolder(folder);
+}
+
+}  // namespace lgz::testing
