@@ -1,5 +1,6 @@
 #include "window/file_list.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 
 #include "window/file_name_model.h"
@@ -11,24 +12,47 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileNameMode
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformItemSizes(true);
   connect(this, &QAbstractItemView::doubleClicked, this, &FileList::activateIfSelected);
+  connect(model_, &FileNameModel::listed, this, &FileList::listed);
+  connect(model_, &FileNameModel::listed, this, [this] {
+    selectPending();
+    if (hasFocus()) selectCurrentIfNone();
+  });
 }
 
-void FileList::setPath(const QString& path) {
-  const QString folder = NormalFolderPath(path);
+void FileList::setPath(const QByteArray& path) {
+  const QByteArray folder = NormalFolderPath(path);
   if (folder == path_) return;
   path_ = folder;
+  pending_.clear();
   model_->setFolder(path_);
   emit pathChanged(path_);
 }
 
-void FileList::setPattern(const QString& pattern) { model_->setPattern(pattern); }
+void FileList::setPattern(const QByteArray& pattern) { model_->setPattern(pattern); }
 
-QString FileList::fileName() const { return model_->fileName(selectedFile()); }
+void FileList::selectFile(const QByteArray& name) {
+  pending_ = name;
+  selectPending();
+}
+
+void FileList::reread() { model_->reread(); }
+
+void FileList::announce(const QByteArray& name, const QString& text) {
+  model_->setNote(name, text);
+  const QModelIndex row = model_->indexOf(name);
+  if (!row.isValid()) return;
+  QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+  event.setChild(row.row());
+  QAccessible::updateAccessibility(&event);
+}
+
+QByteArray FileList::fileName() const { return model_->fileName(selectedFile()); }
 
 QModelIndex FileList::selectedFile() const { return selectionModel()->selectedIndexes().value(0); }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    selectCurrentIfNone();
     activateIfSelected(selectedFile());
     event->accept();
     return;
@@ -36,6 +60,27 @@ void FileList::keyPressEvent(QKeyEvent* event) {
   QListView::keyPressEvent(event);
 }
 
+void FileList::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  selectCurrentIfNone();
+}
+
 void FileList::activateIfSelected(const QModelIndex& index) {
   if (index.isValid() && index == selectedFile()) emit fileActivated();
+}
+
+void FileList::selectCurrentIfNone() {
+  if (selectionModel()->hasSelection() || model_->rowCount() == 0) return;
+  const QModelIndex current = currentIndex().isValid() ? currentIndex() : model_->index(0);
+  setCurrentIndex(current);
+  selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void FileList::selectPending() {
+  if (pending_.isEmpty()) return;
+  const QModelIndex found = model_->indexOf(pending_);
+  if (!found.isValid()) return;
+  pending_.clear();
+  setCurrentIndex(found);
+  scrollTo(found);
 }

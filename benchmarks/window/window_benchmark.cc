@@ -106,7 +106,7 @@ class Measurement : public QObject {
   QEventLoop* loop_ = nullptr;
 };
 
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QByteArray Q(const std::filesystem::path& path) { return QByteArray::fromStdString(path.string()); }
 
 bool IsSource(const std::filesystem::path& name) {
   const QString extension = Q(name.extension());

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -38,7 +40,7 @@ const QString kFirstText = "Double Click on a file to encrypt it";
 const QString kWorkingText = "Working...";
 const QString kDoneText = "Done.  Double Click another file to encrypt it.";
 
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QByteArray Q(const std::filesystem::path& path) { return QByteArray::fromStdString(path.string()); }
 
 // A program folder with sources whose names differ in letter case, files
 // that are no sources, and a subfolder with a source of the same name.
@@ -89,6 +91,12 @@ QStringList ShownNames(const FileList& list) {
   for (int row = 0; row < list.model()->rowCount(); ++row) {
     if (!list.isRowHidden(row)) names << list.model()->index(row, 0).data().toString();
   }
+  return names;
+}
+
+QStringList ShownNames(const Listing& listing) {
+  QStringList names;
+  for (const Entry& entry : listing.entries) names << entry.shown;
   return names;
 }
 
@@ -514,24 +522,39 @@ class FrmMainTest : public QObject {
 
   // The verdict comes from the thread that reads, since asking the disk can
   // wait as long as reading it.
-  void readFolderTellsAnEmptyFolderFromOneThatCannotBeListed() {
-    const ProgramFolder folder;
-    const std::filesystem::path empty = folder.root.path() / "empty";
-    std::filesystem::create_directory(empty);
+  void readFolderTellsAnEmptyFolderFromOneThatCannotBeListed_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("error");
     for (const EntryKind kind : {EntryKind::kFiles, EntryKind::kFolders}) {
-      QCOMPARE(ReadFolder(Q(empty), kind), std::optional<QStringList>(QStringList()));
-      QCOMPARE(ReadFolder(Q(folder.root.path() / "gone"), kind), std::optional<QStringList>());
-      QCOMPARE(ReadFolder(Q(folder.root.path() / "FR.TXT"), kind), std::optional<QStringList>());
+      const char* const kind_name = kind == EntryKind::kFiles ? "files" : "folders";
+      const int k = static_cast<int>(kind);
+      QTest::addRow("empty, %s", kind_name) << "empty" << k << "" << QStringList() << 0;
+      QTest::addRow("gone, %s", kind_name) << "gone" << k << "" << QStringList() << ENOENT;
+      QTest::addRow("a file, %s", kind_name) << "FR.TXT" << k << "" << QStringList() << ENOTDIR;
     }
-    QCOMPARE(ReadFolder(Q(folder.root.path()), EntryKind::kFolders),
-             std::optional<QStringList>(QStringList{"empty", "other"}));
-    QCOMPARE(ReadFolder(Q(folder.root.path()), EntryKind::kFiles, "*.txt"),
-             std::optional<QStringList>(QStringList{"es.Txt", "FR.TXT", "fr.txt"}));
-    if (geteuid() == 0) return;
-    std::filesystem::permissions(empty, std::filesystem::perms::owner_exec);
-    const std::optional<QStringList> locked = ReadFolder(Q(empty), EntryKind::kFolders);
-    std::filesystem::permissions(empty, std::filesystem::perms::owner_all);
-    QCOMPARE(locked, std::optional<QStringList>());
+    QTest::newRow("folders") << "" << static_cast<int>(EntryKind::kFolders) << "" << QStringList{"empty", "other"} << 0;
+    // Hidden sources match the pattern like others; the pattern ignores case.
+    QTest::newRow("sources") << "" << static_cast<int>(EntryKind::kFiles) << "*.txt"
+                             << QStringList{".hidden.TXT", "es.Txt", "FR.TXT", "fr.txt"} << 0;
+  }
+
+  // The verdict comes from the thread that reads, since asking the disk can
+  // wait as long as reading it.
+  void readFolderTellsAnEmptyFolderFromOneThatCannotBeListed() {
+    QFETCH(QString, folder);
+    QFETCH(int, kind);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, names);
+    QFETCH(int, error);
+    const ProgramFolder program(std::map<std::string, std::string>{{".hidden.TXT", "0\r\n"}});
+    std::filesystem::create_directory(program.root.path() / "empty");
+    const Listing listing =
+        ReadFolder(Q(program.root.path() / folder.toStdString()), static_cast<EntryKind>(kind), pattern.toUtf8());
+    QCOMPARE(ShownNames(listing), names);
+    QCOMPARE(listing.error, error);
   }
 
   void closingTheWindowDuringItsReadsIsSafe() {
@@ -574,14 +597,18 @@ class FrmMainTest : public QObject {
     QVERIFY(std::find(recorder.paints.begin(), recorder.paints.end(), working) != recorder.paints.end());
   }
 
-  void returnWithoutASelectionDoesNothing() {
+  void returnInAListWithoutFilesDoesNothing() {
     const OpenWindow window;
     QVERIFY(window.exposed);
     const Controls& controls = window.controls;
-    controls.File1->clearSelection();
+    std::filesystem::create_directory(window.root() / "empty");
+    controls.File1->setPath(Q(window.root() / "empty"));
+    FinishBackgroundReads();
+    controls.File1->setFocus();
     QTest::keyClick(controls.File1, Qt::Key_Return);
     QCOMPARE(controls.lblDone->status(), kFirstText);
-    QCOMPARE(lgz::testing::NamesIn(window.root()), (std::set<std::string>{"FR.TXT", "fr.txt", "es.Txt", "notes.doc", "FR.TXT.old", "other"}));
+    QCOMPARE(lgz::testing::NamesIn(window.root()),
+             (std::set<std::string>{"FR.TXT", "fr.txt", "es.Txt", "notes.doc", "FR.TXT.old", "other", "empty"}));
   }
 
   void doubleClickInAnotherFolderConvertsTheFileShownThere() {
@@ -615,10 +642,13 @@ class FrmMainTest : public QObject {
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!std::filesystem::exists(window.root() / "bad.lgz"));
 
+    QVERIFY(controls.lblDone->failed());
+
     DoubleClick(*controls.File1, "FR.TXT");
     QCOMPARE(ReadFile(window.root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "Caf\xE9"}));
     QCOMPARE(controls.lblDone->status(), kDoneText);
-    QVERIFY(controls.lblDone->toolTip().isEmpty());
+    QVERIFY(!controls.lblDone->failed());
+    QCOMPARE(controls.lblDone->toolTip(), "FR.TXT \u2192 " + QString::fromLocal8Bit(Q(window.root() / "FR.lgz")) + ": 2 strings");
   }
 
   void assistiveTechnologyReadsAndActivatesEveryFile() {

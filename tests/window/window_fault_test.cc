@@ -29,7 +29,7 @@ const std::string kSource = "2\r\n\"Bonjour, le monde\"\r\n" + std::string(3000,
 const std::string kOldTarget = "the target as it was before the conversion";
 const QString kDoneText = "Done.  Double Click another file to encrypt it.";
 
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+QByteArray Q(const fs::path& path) { return QByteArray::fromStdString(path.string()); }
 
 // Set by main(), before any thread exists; empty when mounts can be made.
 Skip mounts_unavailable;

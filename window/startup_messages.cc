@@ -1,0 +1,56 @@
+#include "window/startup_messages.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// The context's strings live in the library that logged them, for as long
+// as the program runs.
+struct Held {
+  QtMsgType type;
+  const char* file;
+  int line;
+  const char* function;
+  const char* category;
+  QString message;
+};
+
+std::vector<Held>& HeldMessages() {
+  static std::vector<Held> held;
+  return held;
+}
+
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fputs(StartupMessages::NoDisplayText().c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  HeldMessages().push_back(Held{type, context.file, context.line, context.function, context.category, message});
+}
+
+}  // namespace
+
+StartupMessages::StartupMessages() : previous_(qInstallMessageHandler(Hold)) {}
+
+StartupMessages::~StartupMessages() {
+  qInstallMessageHandler(previous_);
+  for (const Held& held : std::exchange(HeldMessages(), {})) {
+    if (held.type == QtDebugMsg) continue;
+    qt_message_output(held.type, QMessageLogContext(held.file, held.line, held.function, held.category), held.message);
+  }
+}
+
+std::string StartupMessages::NoDisplayText() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string where = display != nullptr && *display != '\0'   ? std::string("DISPLAY=") + display
+                            : wayland != nullptr && *wayland != '\0' ? std::string("WAYLAND_DISPLAY=") + wayland
+                                                                     : std::string("none set (DISPLAY is empty)");
+  return "encrypt-language-files: cannot open the window: no display answers (" + where +
+         "); lgz converts language sources without one\n";
+}
