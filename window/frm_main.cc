@@ -1,5 +1,7 @@
 #include "window/frm_main.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShortcut>
@@ -46,6 +48,20 @@ const char kFocusFrames[] =
     "FolderList, FileList { border: 2px solid palette(mid); }"
     "FolderList:focus, FileList:focus { border: 2px solid palette(highlight); }";
 
+// Assistive technology takes a top-level widget for a plain panel; this one
+// is the program's window, a frame.
+class WindowAccessible : public QAccessibleWidget {
+ public:
+  explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+QAccessibleInterface* WindowAccessibility(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("frmMain") && object != nullptr && object->isWidgetType()) {
+    return new WindowAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+
 class BusyCursor {
  public:
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -62,6 +78,8 @@ QString Printable(const QByteArray& bytes) {
 
 frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, QWidget* parent)
     : QWidget(parent), lblDone(new StatusLabel(this)), Dir1(new FolderList(this)), File1(new FileList(this)) {
+  static const bool accessible = (QAccessible::installFactory(WindowAccessibility), true);
+  Q_UNUSED(accessible);
   setWindowTitle("Encrypt Language Files");
   setWindowIcon(AppIcon());
   setFixedSize(kClientArea);

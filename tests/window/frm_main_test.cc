@@ -4,14 +4,17 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -194,6 +197,17 @@ class PaintRecorder : public QObject {
  private:
   QLabel* label_;
 };
+
+// What assistive technology reads as the description of the file `name`'s
+// row. (The offscreen platform has no accessibility bridge, so the events
+// that announce it cannot be watched here.)
+QString AccessibleDescription(FileList& list, const QString& name) {
+  QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&list);
+  for (int i = 0; i < rows->childCount(); ++i) {
+    if (rows->child(i)->text(QAccessible::Name) == name) return rows->child(i)->text(QAccessible::Description);
+  }
+  return {};
+}
 
 std::string WhatTheCoreSays(const std::filesystem::path& folder, const std::string& name) {
   try {
@@ -676,6 +690,225 @@ class FrmMainTest : public QObject {
     QCOMPARE(controls.File1->fileName(), QString("fr.txt"));
     QTest::keyClick(controls.File1, Qt::Key_Return);
     QCOMPARE(ReadFile(window.root() / "fr.lgz"), ScrambledBytes(1, {"oui"}));
+  }
+
+  // Files made, removed and renamed while the folder is shown, and F5: the
+  // list follows and keeps the selection of a file that stays.
+  void file1FollowsTheDisk_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("made") << "make AA.TXT" << QStringList{"AA.TXT", "es.Txt", "FR.TXT", "fr.txt"};
+    QTest::newRow("removed") << "remove es.Txt" << QStringList{"FR.TXT", "fr.txt"};
+    QTest::newRow("renamed") << "rename es.Txt" << QStringList{"FR.TXT", "fr.txt", "ZZ.TXT"};
+    QTest::newRow("renamed from no source") << "rename notes.doc" << QStringList{"es.Txt", "FR.TXT", "fr.txt", "ZZ.TXT"};
+  }
+
+  void file1FollowsTheDisk() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, names);
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FileList& list = *window.controls.File1;
+    DoubleClick(list, "FR.TXT");
+    const QStringList words = change.split(' ');
+    const std::filesystem::path file = window.root() / words[1].toStdString();
+    if (words[0] == "make") WriteFile(file, "0\r\n");
+    if (words[0] == "remove") std::filesystem::remove(file);
+    if (words[0] == "rename") std::filesystem::rename(file, window.root() / "ZZ.TXT");
+    QTRY_COMPARE(ShownNames(list), names);
+    QCOMPARE(list.fileName(), QByteArray("FR.TXT"));
+  }
+
+  void f5ReadsTheFoldersAgain() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    QTRY_COMPARE(ShownNames(*window.controls.File1).size(), 3);
+    FinishBackgroundReads();
+    QSignalSpy listed(window.controls.File1, &FileList::listed);
+    QTest::keyClick(window.controls.File1, Qt::Key_F5);
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.front().at(1).toInt(), 0);
+    QCOMPARE(ShownNames(*window.controls.File1).size(), 3);
+  }
+
+  // The bytes of a Latin-1 name are kept from the list to the file written.
+  void aNameThatIsNotValidInTheLocaleIsListedAndConvertedByteForByte() {
+    const OpenWindow window(std::map<std::string, std::string>{{"caf\xE9.TXT", "1\r\n\"caf\xE9\"\r\n"}});
+    QVERIFY(window.exposed);
+    FileList& list = *window.controls.File1;
+    DoubleClick(list, "caf\\xE9.TXT");
+    QCOMPARE(list.fileName(), QByteArray("caf\xE9.TXT"));
+    QCOMPARE(ReadFile(window.root() / "caf\xE9.lgz"), ScrambledBytes(1, {"caf\xE9"}));
+    QCOMPARE(window.controls.lblDone->status(), kDoneText);
+    QVERIFY2(window.controls.lblDone->toolTip().startsWith("caf\\xE9.TXT \u2192 "), qPrintable(window.controls.lblDone->toolTip()));
+    QVERIFY(window.controls.lblDone->toolTip().endsWith("caf\\xE9.lgz: 1 string"));
+  }
+
+  void aFolderNamedInLatin1CanBeOpened() {
+    const ProgramFolder folder;
+    const std::filesystem::path latin = folder.root.path() / "donn\xE9" "es";
+    std::filesystem::create_directory(latin);
+    WriteFile(latin / "DE.TXT", "1\r\n\"ja\"\r\n");
+    frmMain form(Q(latin));
+    form.show();
+    const Controls controls(form);
+    QCOMPARE(controls.Dir1->path(), Q(latin));
+    QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("donn\\xE9" "es"));
+    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"DE.TXT"}));
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()),
+                 QStringList({"donn\\xE9" "es", "other"}));
+    QCOMPARE(static_cast<FolderModel*>(controls.Dir1->model())->filePath(controls.Dir1->currentIndex()), Q(latin));
+  }
+
+  void startsOnAFileSelected() {
+    const ProgramFolder folder;
+    frmMain form(Q(folder.root.path()), "fr.txt");
+    form.show();
+    const Controls controls(form);
+    QTRY_COMPARE(controls.File1->fileName(), QByteArray("fr.txt"));
+    QCOMPARE(controls.File1->currentIndex(), RowOf(*controls.File1, "fr.txt"));
+  }
+
+  void tabThenReturnConvertsTheFirstFile() {
+    OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    QTRY_COMPARE(ShownNames(*controls.File1).size(), 3);
+    window.form.activateWindow();
+    controls.Dir1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), controls.File1);
+    QCOMPARE(controls.File1->fileName(), QByteArray("es.Txt"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(ReadFile(window.root() / "es.lgz"), ScrambledBytes(1, {"s\xED"}));
+  }
+
+  // Arrow keys move through the tree as in a file manager: a folder passed is
+  // not opened; Right opens the current one.
+  void arrowKeysInTheTreeDoNotExpandEveryFolder() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    for (const char* name : {"a", "b", "c"}) std::filesystem::create_directories(window.root() / "other" / name / "inner");
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root())), QStringList({"other"}));
+    tree.setPath(Q(window.root() / "other"));
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root() / "other")), QStringList({"a", "b", "c"}));
+    tree.setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&tree, Qt::Key_Down);
+    QCOMPARE(tree.path(), Q(window.root() / "other" / "c"));
+    QCOMPARE(window.controls.File1->path(), Q(window.root() / "other" / "c"));
+    for (const char* name : {"a", "b", "c"}) QVERIFY2(!tree.isExpanded(FolderIndex(tree, window.root() / "other" / name)), name);
+    QTest::keyClick(&tree, Qt::Key_Right);
+    QVERIFY(tree.isExpanded(FolderIndex(tree, window.root() / "other" / "c")));
+  }
+
+  void shortcutsCloseTheWindow_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+  }
+
+  void shortcutsCloseTheWindow() {
+    QFETCH(QKeySequence, keys);
+    OpenWindow window;
+    QVERIFY(window.exposed);
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keySequence(&window.form, keys);
+    QVERIFY(!window.form.isVisible());
+  }
+
+  // Success and failure differ at a glance, and in what assistive technology
+  // hears, as the conversion ends.
+  void theLabelTellsWhatHappened() {
+    const OpenWindow window(std::map<std::string, std::string>{{"bad.TXT", "3\r\n\"one\"\r\n"}});
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(controls.lblDone);
+    QCOMPARE(label->role(), QAccessible::StatusBar);
+    const QColor normal = controls.lblDone->palette().color(QPalette::WindowText);
+
+    DoubleClick(*controls.File1, "FR.TXT");
+    const QString detail = "FR.TXT \u2192 " + QString::fromLocal8Bit(Q(window.root() / "FR.lgz")) + ": 2 strings";
+    QCOMPARE(label->text(QAccessible::Name), kDoneText);
+    QCOMPARE(label->text(QAccessible::Description), detail);
+    QCOMPARE(controls.lblDone->toolTip(), detail);
+    QCOMPARE(controls.lblDone->contentsMargins().left(), 0);
+    QVERIFY2(AccessibleDescription(*controls.File1, "FR.TXT").startsWith(detail),
+             qPrintable(AccessibleDescription(*controls.File1, "FR.TXT")));
+
+    DoubleClick(*controls.File1, "bad.TXT");
+    QVERIFY(controls.lblDone->failed());
+    QVERIFY(controls.lblDone->palette().color(QPalette::WindowText) != normal);
+    // Room for the warning sign at the left.
+    QVERIFY(controls.lblDone->contentsMargins().left() >= controls.lblDone->height());
+    QVERIFY2(controls.lblDone->status().startsWith("bad.TXT:"), qPrintable(controls.lblDone->status()));
+    QVERIFY(controls.lblDone->toolTip().startsWith(QString::fromLocal8Bit(Q(window.root() / "bad.TXT")) + ":"));
+    QCOMPARE(AccessibleDescription(*controls.File1, "bad.TXT").section("; ", 0, 0), controls.lblDone->toolTip());
+  }
+
+  void theWindowIsAFrameAndTheTreeHasNoStrayHeader() {
+    OpenWindow window;
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window.form)->role(), QAccessible::Window);
+    QCOMPARE(window.controls.Dir1->model()->headerData(0, Qt::Horizontal).toString(), QString("Folders"));
+  }
+
+  // Beside each source: converted and up to date, older than its source, or
+  // not converted; a conversion changes the mark at once.
+  void file1MarksEachSourcesState() {
+    const ProgramFolder folder;
+    const std::filesystem::path root = folder.root.path();
+    WriteFile(root / "FR.lgz", "old");
+    WriteFile(root / "es.lgz", "old");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(root / "es.lgz", now - std::chrono::hours(1));
+    // File times come from a coarse clock, a little behind this one.
+    std::filesystem::last_write_time(root / "es.Txt", now - std::chrono::minutes(30));
+    frmMain form(Q(root));
+    form.show();
+    FileList& list = *Controls(form).File1;
+    const auto state = [&list](const char* name) {
+      return RowOf(list, name).data(Qt::AccessibleDescriptionRole).toString();
+    };
+    QTRY_COMPARE(ShownNames(list).size(), 3);
+    QCOMPARE(state("FR.TXT"), QString("converted, up to date"));
+    QCOMPARE(state("es.Txt"), QString("converted, but older than its source"));
+    QCOMPARE(state("fr.txt"), QString("not converted yet"));
+    QVERIFY(RowOf(list, "FR.TXT").data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
+            RowOf(list, "fr.txt").data(Qt::DecorationRole).value<QIcon>().cacheKey());
+    DoubleClick(list, "es.Txt");
+    QTRY_VERIFY2(state("es.Txt").endsWith("converted, up to date"), qPrintable(state("es.Txt")));
+  }
+
+  // Links count as what they lead to.
+  void dir1ListsOnlyFoldersAndLinksToThem() {
+    const ProgramFolder folder;
+    const std::filesystem::path root = folder.root.path();
+    QVERIFY(mkfifo((root / "fifo").c_str(), 0600) == 0);
+    std::filesystem::create_symlink(root / "fifo", root / "to fifo");
+    std::filesystem::create_symlink("/dev/zero", root / "to zero");
+    std::filesystem::create_symlink("/dev/null", root / "to device");
+    std::filesystem::create_symlink(root / "other", root / "to folder");
+    std::filesystem::create_symlink(root / "gone", root / "to nothing");
+    frmMain form(Q(root));
+    form.show();
+    const FolderList& tree = *Controls(form).Dir1;
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, root)), QStringList({"other", "to folder"}));
+  }
+
+  // A click never moves the tree sideways; a name cut at its edge is in a
+  // tooltip.
+  void aClickInTheTreeDoesNotScrollItSideways() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    const std::filesystem::path deep = window.root() / "other" / std::string(60, 'd') / std::string(60, 'e');
+    std::filesystem::create_directories(deep);
+    tree.setPath(Q(deep));
+    FinishBackgroundReads();
+    tree.horizontalScrollBar()->setValue(0);
+    ChooseFolder(tree, window.root() / "other");
+    QCOMPARE(tree.horizontalScrollBar()->value(), 0);
   }
 };
 
