@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -520,7 +521,7 @@ class FrmMainTest : public QObject {
   }
 
   void aFolderThatCannotBeListedKeepsThePathThroughIt() {
-    if (geteuid() == 0) QSKIP("root may list every folder");
+    if (geteuid() == 0) QSKIP("root lists every folder; the test run repeats this case as another user");
     const ProgramFolder folder;
     const std::filesystem::path locked = folder.root.path() / "locked";
     std::filesystem::create_directories(locked / "inside");
@@ -894,6 +895,26 @@ class FrmMainTest : public QObject {
     form.show();
     const FolderList& tree = *Controls(form).Dir1;
     QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, root)), QStringList({"other", "to folder"}));
+  }
+
+  void anUnreadableFolderSaysSoInTheLabel() {
+    if (geteuid() == 0) QSKIP("root lists every folder; the test run repeats this case as another user");
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    const std::filesystem::path locked = window.root() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_exec);
+    controls.File1->setPath(Q(locked));
+    const QString cause = QString::fromLocal8Bit(std::strerror(EACCES));
+    QTRY_COMPARE(controls.lblDone->status(), "cannot list locked: " + cause);
+    QCOMPARE(controls.lblDone->toolTip(), "cannot list " + QString::fromLocal8Bit(Q(locked)) + ": " + cause);
+    QVERIFY(controls.lblDone->failed());
+    // Another folder brings the status back.
+    controls.File1->setPath(Q(window.root()));
+    QTRY_COMPARE(controls.lblDone->status(), kFirstText);
+    QVERIFY(!controls.lblDone->failed());
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
   }
 
   // A click never moves the tree sideways; a name cut at its edge is in a

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -85,6 +88,32 @@ const WindowFaultRow kRows[] = {
        return Skip();
      },
      NothingToRepair, false, std::strerror(EIO)},
+    // Sources that are no regular files are refused at once, never read: a
+    // FIFO would keep the conversion waiting for a writer, /dev/zero would
+    // feed it for ever.
+    {"SourceIsLinkToFifo", "FR.TXT",
+     [](const fs::path& folder) {
+       if (mkfifo((folder / "pipe").c_str(), 0600) != 0) return Skip("cannot make a FIFO here");
+       lgz::testing::ReplaceWithLink(folder / "FR.TXT", folder / "pipe");
+       return Skip();
+     },
+     NothingToRepair, false, "this is a FIFO, not a regular file"},
+    {"SourceIsLinkToDevZero", "FR.TXT",
+     [](const fs::path& folder) {
+       lgz::testing::ReplaceWithLink(folder / "FR.TXT", "/dev/zero");
+       return Skip();
+     },
+     NothingToRepair, false, "this is a character device, not a regular file"},
+    {"SourceIsLinkToDevice", "FR.TXT",
+     [](const fs::path& folder) {
+       // The same device as /dev/full, made here.
+       if (mknod((folder / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+         return Skip("cannot make a device node here (needs root)");
+       }
+       lgz::testing::ReplaceWithLink(folder / "FR.TXT", folder / "full");
+       return Skip();
+     },
+     NothingToRepair, false, "this is a character device, not a regular file"},
 };
 
 // Whatever a row ends with, its fault goes and its mount with it, so that
@@ -148,6 +177,7 @@ class WindowFaultTest : public QObject {
     const QString shown = label->status();
     QVERIFY2(shown.startsWith(Q(named.filename()) + ": "), qPrintable(shown));
     QVERIFY2(shown.contains(QString::fromStdString(fault.cause)), qPrintable(shown));
+    QVERIFY(label->failed());
     QVERIFY2(label->toolTip().startsWith(Q(named) + ": "), qPrintable(label->toolTip()));
     const lgz::testing::Snapshot after = lgz::testing::TakeSnapshot(base.path());
     fault.repair(folder);
