@@ -86,9 +86,9 @@ class StartTest : public QObject {
     QTest::newRow("-h after a folder") << QStringList{"x", "-h"} << static_cast<int>(A::kHelp) << "(none)" << "";
     QTest::newRow("--version") << QStringList{"--version"} << static_cast<int>(A::kVersion) << "(none)" << "";
     QTest::newRow("help wins over an error") << QStringList{"--bad", "--help"} << static_cast<int>(A::kHelp) << "(none)" << "";
-    QTest::newRow("an unknown option") << QStringList{"--bad"} << static_cast<int>(A::kUsageError) << "-"
+    QTest::newRow("an unknown option") << QStringList{"--bad"} << static_cast<int>(A::kUsageError) << "(none)"
                                        << "unknown option '--bad'";
-    QTest::newRow("two places") << QStringList{"a", "b"} << static_cast<int>(A::kUsageError) << "-"
+    QTest::newRow("two places") << QStringList{"a", "b"} << static_cast<int>(A::kUsageError) << "(none)"
                                 << "more than one folder or file given";
     QTest::newRow("a folder named like an option") << QStringList{"--", "-x"} << static_cast<int>(A::kRun) << "-x" << "";
     QTest::newRow("a lone dash is a name") << QStringList{"-"} << static_cast<int>(A::kRun) << "-" << "";
