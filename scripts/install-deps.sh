@@ -4,7 +4,7 @@
 # with --bench those of `make bench`.
 set -euo pipefail
 
-packages=(cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev xvfb xauth xdotool x11-apps imagemagick
+packages=(cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps imagemagick
   fonts-dejavu-core desktop-file-utils dpkg-dev file)
 if [[ "${1:-}" == "--ci" ]]; then
   packages+=(clang libclang-rt-14-dev clang-tidy cppcheck)

@@ -48,9 +48,8 @@ StartupMessages::~StartupMessages() {
 std::string StartupMessages::NoDisplayText() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const std::string where = display != nullptr && *display != '\0'   ? std::string("DISPLAY=") + display
-                            : wayland != nullptr && *wayland != '\0' ? std::string("WAYLAND_DISPLAY=") + wayland
-                                                                     : std::string("none set (DISPLAY is empty)");
-  return "encrypt-language-files: cannot open the window: no display answers (" + where +
-         "); lgz converts language sources without one\n";
+  const std::string reason = display != nullptr && *display != '\0'   ? std::string("no display answers at DISPLAY=") + display
+                             : wayland != nullptr && *wayland != '\0' ? std::string("no display answers at WAYLAND_DISPLAY=") + wayland
+                                                                      : std::string("no display, DISPLAY is not set");
+  return "encrypt-language-files: cannot open the window: " + reason + "; lgz converts language sources without one\n";
 }
