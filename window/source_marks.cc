@@ -16,7 +16,9 @@ QPixmap DrawMark(SourceState state, int size) {
   const QRectF ring(2.5, 2.5, 11, 11);
   switch (state) {
     case SourceState::kNotConverted:
+      // Filled, so that it shows on the selection's colour too.
       painter.setPen(QPen(QColor(128, 128, 128), 1.5));
+      painter.setBrush(Qt::white);
       painter.drawEllipse(ring);
       break;
     case SourceState::kOlder:

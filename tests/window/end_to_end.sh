@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Starts the window program in a fresh Xvfb server, from a program folder of
-# its own that holds the samples, double-clicks the first file with xdotool
-# and checks the scrambled file against what lgz writes for the same source.
-# Screenshots before and after go to WORK.
-#   end_to_end.sh PROGRAM LGZ SAMPLES WORK
+# The window program in a fresh Xvfb server, driven with xdotool by mouse and
+# keyboard as a user would, each scrambled file compared byte for byte with
+# what lgz writes for the same source:
+#   1. a copy beside the samples starts on its own folder; a double-click on
+#      the first file converts it;
+#   2. installed (cmake --install to a prefix of its own) and started in a
+#      prepared working folder, it lists that folder: Tab, then Return,
+#      converts its first file, whose name is Latin-1, not UTF-8;
+#   3. given a folder, it opens there and follows the disk: a source made
+#      while shown is converted by a double-click on the first row, and once
+#      it is removed the same double-click converts the next one.
+# Screenshots of each step go to WORK.
+#   end_to_end.sh PROGRAM LGZ SAMPLES WORK BUILD_DIR
 set -euo pipefail
-program=$1 lgz=$2 samples=$3 work=$4
+program=$1 lgz=$2 samples=$3 work=$4 build=$5
 
 for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null; then
@@ -15,10 +23,10 @@ for tool in Xvfb xdotool import; do
 done
 
 rm -rf "$work"
-mkdir -p "$work/program" "$work/expected"
+mkdir -p "$work/program" "$work/expected" "$work/home" "$work/shown"
 cp "$program" "$work/program/"
 cp "$samples"/*.TXT "$samples"/*.txt "$work/program/"
-cp "$samples"/*.TXT "$samples"/*.txt "$work/expected/"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 pids=()
 cleanup() {
@@ -33,33 +41,96 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
-(cd / && QT_QPA_PLATFORM=xcb "$work/program/$(basename "$program")" >"$work/program.log" 2>&1) &
-pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Encrypt Language Files$' | head -n 1) || {
-  echo "the window did not appear:"; cat "$work/program.log"; exit 1; }
-# Both lists fill in the background, so this may show them still empty.
-import -window root "$work/before.png"
+fail() { echo "$*"; exit 1; }
 
-# The first file is DE.TXT: the list is sorted by name, letter case ignored.
-# Its row is the first of the file list, which starts at 186, 76. A
-# double-click on the list before its names are in hits nothing, so it is
-# tried again until the file appears, for up to 60 seconds in all.
+# Starts the window in folder $1 with the arguments that follow; sets
+# $window and $window_pid.
+start() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec env QT_QPA_PLATFORM=xcb "$@" >>"$work/program.log" 2>&1) &
+  window_pid=$!
+  pids+=("$window_pid")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$window_pid" --name '^Encrypt Language Files$' |
+    head -n 1) || fail "the window did not appear: $(cat "$work/program.log")"
+}
+
+stop() {
+  # Ctrl+Q closes the window, and the program ends with it.
+  xdotool windowfocus --sync "$window" key ctrl+q
+  for _ in $(seq 50); do kill -0 "$window_pid" 2>/dev/null || return 0; sleep 0.1; done
+  fail "Ctrl+Q did not end the program"
+}
+
+# Repeats the action "$2..." until the file $1 appears, for up to a minute:
+# the lists fill in the background, and an action before the names are in
+# hits nothing.
+until_made() {
+  local target=$1
+  shift
+  for _ in $(seq 60); do
+    "$@"
+    for _ in $(seq 10); do [[ -s "$target" ]] && return 0; sleep 0.1; done
+  done
+  ls -l "$(dirname "$target")"
+  fail "no $target after trying for a minute"
+}
+
+# The first row of the file list, which starts at 186, 76.
+double_click_first_row() { xdotool mousemove --window "$window" 210 86 click --repeat 2 --delay 100 1; }
+# The focus starts in the folder tree; Tab goes on to the file list.
+tab_then_return() { xdotool windowfocus --sync "$window" key Tab Return; }
+
+# Converts $1 with lgz and compares the result with the window's $2.
+same_as_lgz() {
+  local source=$1 target=$2 name
+  name=$(basename "$target")
+  mkdir -p "$work/expected"
+  cp "$source" "$work/expected/"
+  "$lgz" scramble "$work/expected/$(basename "$source")" >/dev/null
+  cmp "$target" "$work/expected/$name" || fail "the window's $name differs from lgz's"
+  rm -f "$work/expected/"*
+}
+
+# 1. A copy beside the samples. The first file is DE.TXT: the list is sorted
+#    by name, letter case ignored.
+start / "$work/program/$(basename "$program")"
+import -window root "$work/1-copy-before.png"
 first=$(cd "$work/program" && ls -1 *.TXT *.txt | sort -f | head -n 1)
-target="$work/program/${first%???}lgz"
-for _ in $(seq 60); do
-  xdotool mousemove --window "$window" 210 86 click --repeat 2 --delay 100 1
-  for _ in $(seq 10); do [[ -s "$target" ]] && break 2; sleep 0.1; done
-done
-[[ -s "$target" ]] || { echo "no $target after double-clicking for a minute"; ls -l "$work/program"; exit 1; }
+until_made "$work/program/${first%???}lgz" double_click_first_row
 sleep 0.5
-import -window root "$work/after.png"
-
-"$lgz" scramble "$work/expected/$first" >/dev/null
-if ! cmp "$target" "$work/expected/${first%???}lgz"; then
-  echo "the window's $(basename "$target") differs from lgz's"
-  exit 1
-fi
-# Only the file that was double-clicked was converted.
+import -window root "$work/1-copy-after.png"
+same_as_lgz "$work/program/$first" "$work/program/${first%???}lgz"
 converted=$(cd "$work/program" && ls -1 *.lgz)
-[[ "$converted" == "$(basename "$target")" ]] || { echo "converted: $converted"; exit 1; }
-echo "the window converted $first into $(basename "$target") byte for byte as lgz does; screenshots in $work"
+[[ "$converted" == "${first%???}lgz" ]] || fail "converted: $converted"
+stop
+
+# 2. Installed, started in a working folder; a Latin-1 name sorts first.
+latin=$'\xE9t\xE9.TXT'
+cp "$samples/FR.TXT" "$work/home/$latin"
+cp "$samples/DE.TXT" "$work/home/"
+start "$work/home" "$work/prefix/bin/encrypt-language-files"
+until_made "$work/home/${latin%???}lgz" tab_then_return
+sleep 0.5
+import -window root "$work/2-installed-after.png"
+same_as_lgz "$work/home/$latin" "$work/home/${latin%???}lgz"
+[[ ! -e "$work/home/DE.lgz" ]] || fail "Tab, then Return converted DE.TXT too"
+stop
+
+# 3. A folder given; the list follows the disk.
+cp "$samples/DE.TXT" "$samples/FR.TXT" "$work/shown/"
+start / "$work/prefix/bin/encrypt-language-files" "$work/shown"
+import -window root "$work/3-folder-before.png"
+until_made "$work/shown/DE.lgz" double_click_first_row
+cp "$samples/FR.TXT" "$work/shown/AAA.TXT"
+until_made "$work/shown/AAA.lgz" double_click_first_row
+import -window root "$work/3-folder-made.png"
+same_as_lgz "$work/shown/AAA.TXT" "$work/shown/AAA.lgz"
+rm "$work/shown/AAA.TXT" "$work/shown/DE.lgz"
+until_made "$work/shown/DE.lgz" double_click_first_row
+import -window root "$work/3-folder-removed.png"
+same_as_lgz "$work/shown/DE.TXT" "$work/shown/DE.lgz"
+stop
+
+echo "the window converted byte for byte as lgz does: beside its copy, installed in a working folder" \
+  "(a Latin-1 name, by keyboard), and in a folder given, following the disk; screenshots in $work"
