@@ -3,10 +3,13 @@
 #include <QAccessible>
 #include <QKeyEvent>
 
+#include "window/file_list_accessible.h"
 #include "window/file_name_model.h"
 #include "window/folder_path.h"
 
 FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileNameModel(this)) {
+  static const bool accessible = (QAccessible::installFactory(FileListAccessibility), true);
+  Q_UNUSED(accessible);
   setModel(model_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,6 +50,14 @@ void FileList::announce(const QByteArray& name, const QString& text) {
 }
 
 QByteArray FileList::fileName() const { return model_->fileName(selectedFile()); }
+
+void FileList::activateRow(int row) {
+  const QModelIndex index = model_->index(row);
+  if (!index.isValid()) return;
+  setCurrentIndex(index);
+  selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+  activateIfSelected(index);
+}
 
 QModelIndex FileList::selectedFile() const { return selectionModel()->selectedIndexes().value(0); }
 

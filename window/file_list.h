@@ -29,6 +29,8 @@ class FileList : public QListView {
   void announce(const QByteArray& name, const QString& text);
   // The selected file's name without its folder; empty when none is selected.
   QByteArray fileName() const;
+  // Selects the file of `row` and asks for it, as a double-click does.
+  void activateRow(int row);
 
  signals:
   void pathChanged(const QByteArray& path);

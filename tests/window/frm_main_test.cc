@@ -4,7 +4,9 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -688,9 +690,21 @@ class FrmMainTest : public QObject {
     QVERIFY(lower_case && lower_case->actionInterface());
 
     lower_case->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(controls.File1->fileName(), QString("fr.txt"));
+    QCOMPARE(controls.File1->fileName(), QByteArray("fr.txt"));
     QTest::keyClick(controls.File1, Qt::Key_Return);
     QCOMPARE(ReadFile(window.root() / "fr.lgz"), ScrambledBytes(1, {"oui"}));
+
+    // Pressing an item converts it, as a double-click does.
+    QAccessibleInterface* upper_case = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+      if (list->child(i)->text(QAccessible::Name) == "FR.TXT") upper_case = list->child(i);
+    }
+    QVERIFY(upper_case && upper_case->actionInterface());
+    QCOMPARE(upper_case->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    upper_case->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(std::filesystem::exists(window.root() / "FR.lgz"));
+    QCOMPARE(ReadFile(window.root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "Caf\xE9"}));
+    QCOMPARE(controls.File1->fileName(), QByteArray("FR.TXT"));
   }
 
   // Files made, removed and renamed while the folder is shown, and F5: the
@@ -927,9 +941,19 @@ class FrmMainTest : public QObject {
     std::filesystem::create_directories(deep);
     tree.setPath(Q(deep));
     FinishBackgroundReads();
-    tree.horizontalScrollBar()->setValue(0);
+    QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+    const int sideways = tree.horizontalScrollBar()->maximum() / 2;
+    tree.horizontalScrollBar()->setValue(sideways);
     ChooseFolder(tree, window.root() / "other");
-    QCOMPARE(tree.horizontalScrollBar()->value(), 0);
+    QCOMPARE(tree.path(), Q(window.root() / "other"));
+    QCOMPARE(tree.horizontalScrollBar()->value(), sideways);
+
+    const QModelIndex long_name = FolderIndex(tree, deep.parent_path());
+    tree.scrollTo(long_name);
+    const QPoint inside = tree.visualRect(long_name).intersected(tree.viewport()->rect()).center();
+    QHelpEvent help(QEvent::ToolTip, inside, tree.viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(tree.viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QString(60, 'd'));
   }
 };
 
