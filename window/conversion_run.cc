@@ -28,7 +28,8 @@ ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name,
     QString detail = QStringLiteral("%1 \u2192 %2: %3")
                          .arg(ShownName(file_name), Shown(summary.target.string()), Strings(summary.strings));
     for (const lgz::Warning& warning : summary.warnings) {
-      detail += '\n' + QString::fromLocal8Bit(lgz::DiagnosticText(warning.path, warning.line, "warning: " + warning.message));
+      detail +=
+          '\n' + QString::fromLocal8Bit(lgz::DiagnosticText(warning.path, warning.line, "warning: " + warning.message));
     }
     return {true, done_text, detail};
   } catch (const lgz::Error& error) {

@@ -64,7 +64,8 @@ class FileItemAccessible : public QAccessibleInterface, public QAccessibleAction
     if (action == pressAction()) {
       // Later, so that assistive technology has its answer at once, however
       // long the conversion takes.
-      QMetaObject::invokeMethod(list_, [list = list_, row = row_] { list->activateRow(row); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          list_, [list = list_, row = row_] { list->activateRow(row); }, Qt::QueuedConnection);
     } else if (action == toggleAction()) {
       list_->selectionModel()->select(index(), QItemSelectionModel::ClearAndSelect);
     } else if (action == setFocusAction()) {
@@ -101,7 +102,8 @@ class FileListAccessible : public QAccessibleWidget {
     if (index < 0 || index >= childCount()) return nullptr;
     auto found = items_.find(index);
     if (found == items_.end()) {
-      found = items_.emplace(index, QAccessible::registerAccessibleInterface(new FileItemAccessible(list(), index))).first;
+      found =
+          items_.emplace(index, QAccessible::registerAccessibleInterface(new FileItemAccessible(list(), index))).first;
     }
     return QAccessible::accessibleInterface(found->second);
   }

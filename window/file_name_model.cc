@@ -43,7 +43,8 @@ QByteArray FileNameModel::fileName(const QModelIndex& index) const {
 
 QModelIndex FileNameModel::indexOf(const QByteArray& name) const {
   const auto found = std::lower_bound(entries_.begin(), entries_.end(), EntryNamed(name), ListsBefore);
-  return found != entries_.end() && found->name == name ? index(static_cast<int>(found - entries_.begin())) : QModelIndex();
+  return found != entries_.end() && found->name == name ? index(static_cast<int>(found - entries_.begin()))
+                                                        : QModelIndex();
 }
 
 void FileNameModel::setNote(const QByteArray& name, const QString& note) {
@@ -119,7 +120,8 @@ void FileNameModel::merge(const std::vector<Entry>& listing) {
                    entries_.begin() + static_cast<std::ptrdiff_t>(end));
     endRemoveRows();
   };
-  merge.insert = [this](std::size_t at, std::vector<Entry>::const_iterator first, std::vector<Entry>::const_iterator end) {
+  merge.insert = [this](std::size_t at, std::vector<Entry>::const_iterator first,
+                        std::vector<Entry>::const_iterator end) {
     beginInsertRows(QModelIndex(), static_cast<int>(at), static_cast<int>(at) + static_cast<int>(end - first) - 1);
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), first, end);
     endInsertRows();

@@ -17,8 +17,9 @@ struct FolderModel::Folder {
     return static_cast<int>(std::distance(subfolders.begin(), lowerBound(subfolder->entry)));
   }
   std::vector<std::unique_ptr<Folder>>::const_iterator lowerBound(const Entry& key) const {
-    return std::lower_bound(subfolders.begin(), subfolders.end(), key,
-                            [](const std::unique_ptr<Folder>& folder, const Entry& k) { return ListsBefore(folder->entry, k); });
+    return std::lower_bound(
+        subfolders.begin(), subfolders.end(), key,
+        [](const std::unique_ptr<Folder>& folder, const Entry& k) { return ListsBefore(folder->entry, k); });
   }
 
   Entry entry;

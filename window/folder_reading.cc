@@ -16,8 +16,8 @@
 namespace fs = std::filesystem;
 
 QString ShownName(const QByteArray& name) {
-  return QString::fromLocal8Bit(lgz::Printable(std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
-                                               lgz::kMaxPrintablePath));
+  return QString::fromLocal8Bit(lgz::Printable(
+      std::string_view(name.constData(), static_cast<std::size_t>(name.size())), lgz::kMaxPrintablePath));
 }
 
 Entry EntryNamed(const QByteArray& name) { return Entry{name, ShownName(name)}; }

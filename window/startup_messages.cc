@@ -48,8 +48,9 @@ StartupMessages::~StartupMessages() {
 std::string StartupMessages::NoDisplayText() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const std::string reason = display != nullptr && *display != '\0'   ? std::string("no display answers at DISPLAY=") + display
-                             : wayland != nullptr && *wayland != '\0' ? std::string("no display answers at WAYLAND_DISPLAY=") + wayland
-                                                                      : std::string("no display, DISPLAY is not set");
+  const std::string reason =
+      display != nullptr && *display != '\0'   ? std::string("no display answers at DISPLAY=") + display
+      : wayland != nullptr && *wayland != '\0' ? std::string("no display answers at WAYLAND_DISPLAY=") + wayland
+                                               : std::string("no display, DISPLAY is not set");
   return "encrypt-language-files: cannot open the window: " + reason + "; lgz converts language sources without one\n";
 }

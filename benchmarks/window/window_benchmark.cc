@@ -118,7 +118,8 @@ bool IsSource(const std::filesystem::path& name) {
   return extension.compare(".TXT", Qt::CaseInsensitive) == 0;
 }
 
-int CountEntries(const std::filesystem::path& folder, const std::function<bool(const std::filesystem::directory_entry&)>& counts) {
+int CountEntries(const std::filesystem::path& folder,
+                 const std::function<bool(const std::filesystem::directory_entry&)>& counts) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) count += counts(entry) ? 1 : 0;
   return count;
@@ -128,8 +129,8 @@ QString Seconds(qint64 ms) { return ms < 0 ? QString("never") : QString::number(
 
 void Print(const char* what, const Figures& figures, int expected) {
   std::printf("  %-34s %12s %12s %9lld ms %8d of %d\n", what, qPrintable(Seconds(figures.first_ms)),
-              qPrintable(Seconds(figures.complete_ms)), static_cast<long long>(figures.longest_gap_ms),
-              figures.rows, expected);
+              qPrintable(Seconds(figures.complete_ms)), static_cast<long long>(figures.longest_gap_ms), figures.rows,
+              expected);
   std::fflush(stdout);
 }
 
@@ -144,12 +145,9 @@ Figures MeasureWindow(const std::filesystem::path& folder, int expected, bool fi
   frmMain form(Q(folder.parent_path()));
   auto* folders = form.findChild<FolderList*>("Dir1");
   auto* files = form.findChild<FileList*>("File1");
-  const Subject subject{&form, file_list ? files->viewport() : folders->viewport(),
-                        [folders, folder] { folders->setPath(Q(folder)); },
-                        [=] {
-                          return file_list ? files->model()->rowCount()
-                                           : folders->model()->rowCount(folders->currentIndex());
-                        }};
+  const Subject subject{
+      &form, file_list ? files->viewport() : folders->viewport(), [folders, folder] { folders->setPath(Q(folder)); },
+      [=] { return file_list ? files->model()->rowCount() : folders->model()->rowCount(folders->currentIndex()); }};
   return Measurement(subject, expected).run();
 }
 
@@ -245,7 +243,8 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path files = std::filesystem::absolute(argv[1]);
   const std::filesystem::path folders = std::filesystem::absolute(argv[2]);
   const int all_files = CountEntries(files, [](const auto& entry) { return entry.is_regular_file(); });
-  const int sources = CountEntries(files, [](const auto& entry) { return entry.is_regular_file() && IsSource(entry.path().filename()); });
+  const int sources = CountEntries(
+      files, [](const auto& entry) { return entry.is_regular_file() && IsSource(entry.path().filename()); });
   const int subfolders = CountEntries(folders, [](const auto& entry) { return entry.is_directory(); });
 
   PrintHeading(QString("A folder of %1 files, %2 of them *.TXT in any letter case").arg(all_files).arg(sources));

@@ -432,9 +432,12 @@ class FrmMainTest : public QObject {
   void removingTheShownFolderGoesToItsNearestSurvivingParent_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("removed");
-    QTest::newRow("the folder itself") << "other" << "other";
-    QTest::newRow("a folder above it") << "other/deep/deeper" << "other";
-    QTest::newRow("its parent, whose parent stays") << "other/deep/deeper" << "other/deep";
+    QTest::newRow("the folder itself") << "other"
+                                       << "other";
+    QTest::newRow("a folder above it") << "other/deep/deeper"
+                                       << "other";
+    QTest::newRow("its parent, whose parent stays") << "other/deep/deeper"
+                                                    << "other/deep";
   }
 
   // The removal takes the current row away, and the view moves it to a
@@ -519,7 +522,8 @@ class FrmMainTest : public QObject {
     FinishBackgroundReads();
     QCOMPARE(controls.Dir1->path(), Q(late));
     QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("late"));
-    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()), QStringList({"late", "other"}));
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()),
+                 QStringList({"late", "other"}));
   }
 
   void aFolderThatCannotBeListedKeepsThePathThroughIt() {
@@ -665,7 +669,8 @@ class FrmMainTest : public QObject {
     QCOMPARE(ReadFile(window.root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "Caf\xE9"}));
     QCOMPARE(controls.lblDone->status(), kDoneText);
     QVERIFY(!controls.lblDone->failed());
-    QCOMPARE(controls.lblDone->toolTip(), "FR.TXT \u2192 " + QString::fromLocal8Bit(Q(window.root() / "FR.lgz")) + ": 2 strings");
+    QCOMPARE(controls.lblDone->toolTip(),
+             "FR.TXT \u2192 " + QString::fromLocal8Bit(Q(window.root() / "FR.lgz")) + ": 2 strings");
   }
 
   void assistiveTechnologyReadsAndActivatesEveryFile() {
@@ -715,7 +720,8 @@ class FrmMainTest : public QObject {
     QTest::newRow("made") << "make AA.TXT" << QStringList{"AA.TXT", "es.Txt", "FR.TXT", "fr.txt"};
     QTest::newRow("removed") << "remove es.Txt" << QStringList{"FR.TXT", "fr.txt"};
     QTest::newRow("renamed") << "rename es.Txt" << QStringList{"FR.TXT", "fr.txt", "ZZ.TXT"};
-    QTest::newRow("renamed from no source") << "rename notes.doc" << QStringList{"es.Txt", "FR.TXT", "fr.txt", "ZZ.TXT"};
+    QTest::newRow("renamed from no source")
+        << "rename notes.doc" << QStringList{"es.Txt", "FR.TXT", "fr.txt", "ZZ.TXT"};
   }
 
   void file1FollowsTheDisk() {
@@ -755,23 +761,28 @@ class FrmMainTest : public QObject {
     QCOMPARE(list.fileName(), QByteArray("caf\xE9.TXT"));
     QCOMPARE(ReadFile(window.root() / "caf\xE9.lgz"), ScrambledBytes(1, {"caf\xE9"}));
     QCOMPARE(window.controls.lblDone->status(), kDoneText);
-    QVERIFY2(window.controls.lblDone->toolTip().startsWith("caf\\xE9.TXT \u2192 "), qPrintable(window.controls.lblDone->toolTip()));
+    QVERIFY2(window.controls.lblDone->toolTip().startsWith("caf\\xE9.TXT \u2192 "),
+             qPrintable(window.controls.lblDone->toolTip()));
     QVERIFY(window.controls.lblDone->toolTip().endsWith("caf\\xE9.lgz: 1 string"));
   }
 
   void aFolderNamedInLatin1CanBeOpened() {
     const ProgramFolder folder;
-    const std::filesystem::path latin = folder.root.path() / "donn\xE9" "es";
+    const std::filesystem::path latin = folder.root.path() /
+                                        "donn\xE9"
+                                        "es";
     std::filesystem::create_directory(latin);
     WriteFile(latin / "DE.TXT", "1\r\n\"ja\"\r\n");
     frmMain form(Q(latin));
     form.show();
     const Controls controls(form);
     QCOMPARE(controls.Dir1->path(), Q(latin));
-    QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("donn\\xE9" "es"));
+    QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("donn\\xE9"
+                                                                      "es"));
     QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"DE.TXT"}));
-    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()),
-                 QStringList({"donn\\xE9" "es", "other"}));
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()), QStringList({"donn\\xE9"
+                                                                                                      "es",
+                                                                                                      "other"}));
     QCOMPARE(static_cast<FolderModel*>(controls.Dir1->model())->filePath(controls.Dir1->currentIndex()), Q(latin));
   }
 
@@ -804,7 +815,8 @@ class FrmMainTest : public QObject {
     const OpenWindow window;
     QVERIFY(window.exposed);
     FolderList& tree = *window.controls.Dir1;
-    for (const char* name : {"a", "b", "c"}) std::filesystem::create_directories(window.root() / "other" / name / "inner");
+    for (const char* name : {"a", "b", "c"})
+      std::filesystem::create_directories(window.root() / "other" / name / "inner");
     QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root())), QStringList({"other"}));
     tree.setPath(Q(window.root() / "other"));
     QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root() / "other")), QStringList({"a", "b", "c"}));
@@ -812,7 +824,8 @@ class FrmMainTest : public QObject {
     for (int i = 0; i < 3; ++i) QTest::keyClick(&tree, Qt::Key_Down);
     QCOMPARE(tree.path(), Q(window.root() / "other" / "c"));
     QCOMPARE(window.controls.File1->path(), Q(window.root() / "other" / "c"));
-    for (const char* name : {"a", "b", "c"}) QVERIFY2(!tree.isExpanded(FolderIndex(tree, window.root() / "other" / name)), name);
+    for (const char* name : {"a", "b", "c"})
+      QVERIFY2(!tree.isExpanded(FolderIndex(tree, window.root() / "other" / name)), name);
     QTest::keyClick(&tree, Qt::Key_Right);
     QVERIFY(tree.isExpanded(FolderIndex(tree, window.root() / "other" / "c")));
   }

@@ -19,8 +19,8 @@ QByteArray Q(const fs::path& path) { return QByteArray::fromStdString(path.strin
 // program beside language sources, and a working folder.
 struct Trees {
   Trees() {
-    for (const char* folder : {"prefix/bin", "prefix/share/applications", "build/window", "copy", "home/sources",
-                               "bare/bin"}) {
+    for (const char* folder :
+         {"prefix/bin", "prefix/share/applications", "build/window", "copy", "home/sources", "bare/bin"}) {
       fs::create_directories(base / folder);
     }
     lgz::testing::WriteFile(base / "prefix/share/applications/encrypt-language-files.desktop", "[Desktop Entry]\n");
@@ -41,16 +41,46 @@ class StartTest : public QObject {
     QTest::addColumn<QString>("named");  // "-" for none
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("file");
-    QTest::newRow("installed: the working folder") << "prefix/bin" << "-" << "home" << "";
-    QTest::newRow("installed, not normal spelling") << "prefix/bin/../bin/" << "-" << "home" << "";
-    QTest::newRow("a build tree: the program folder") << "build/window" << "-" << "build/window" << "";
-    QTest::newRow("a copy beside the sources") << "copy" << "-" << "copy" << "";
-    QTest::newRow("a bin folder without the entry") << "bare/bin" << "-" << "bare/bin" << "";
-    QTest::newRow("a folder named") << "prefix/bin" << "sources" << "home/sources" << "";
-    QTest::newRow("a folder named, trailing slash") << "copy" << "sources/" << "home/sources" << "";
-    QTest::newRow("a source named") << "copy" << "sources/FR.TXT" << "home/sources" << "FR.TXT";
-    QTest::newRow("an absolute folder") << "copy" << "BASE/copy" << "copy" << "";
-    QTest::newRow("a folder that is not there") << "copy" << "gone" << "home/gone" << "";
+    QTest::newRow("installed: the working folder") << "prefix/bin"
+                                                   << "-"
+                                                   << "home"
+                                                   << "";
+    QTest::newRow("installed, not normal spelling") << "prefix/bin/../bin/"
+                                                    << "-"
+                                                    << "home"
+                                                    << "";
+    QTest::newRow("a build tree: the program folder") << "build/window"
+                                                      << "-"
+                                                      << "build/window"
+                                                      << "";
+    QTest::newRow("a copy beside the sources") << "copy"
+                                               << "-"
+                                               << "copy"
+                                               << "";
+    QTest::newRow("a bin folder without the entry") << "bare/bin"
+                                                    << "-"
+                                                    << "bare/bin"
+                                                    << "";
+    QTest::newRow("a folder named") << "prefix/bin"
+                                    << "sources"
+                                    << "home/sources"
+                                    << "";
+    QTest::newRow("a folder named, trailing slash") << "copy"
+                                                    << "sources/"
+                                                    << "home/sources"
+                                                    << "";
+    QTest::newRow("a source named") << "copy"
+                                    << "sources/FR.TXT"
+                                    << "home/sources"
+                                    << "FR.TXT";
+    QTest::newRow("an absolute folder") << "copy"
+                                        << "BASE/copy"
+                                        << "copy"
+                                        << "";
+    QTest::newRow("a folder that is not there") << "copy"
+                                                << "gone"
+                                                << "home/gone"
+                                                << "";
   }
 
   void startPlace() {
@@ -80,18 +110,26 @@ class StartTest : public QObject {
     QTest::addColumn<QString>("place");  // "(none)" for none
     QTest::addColumn<QString>("error");
     using A = Arguments::Action;
-    QTest::newRow("none") << QStringList{} << static_cast<int>(A::kRun) << "(none)" << "";
-    QTest::newRow("a folder") << QStringList{"/srv/lang"} << static_cast<int>(A::kRun) << "/srv/lang" << "";
-    QTest::newRow("--help") << QStringList{"--help"} << static_cast<int>(A::kHelp) << "(none)" << "";
-    QTest::newRow("-h after a folder") << QStringList{"x", "-h"} << static_cast<int>(A::kHelp) << "(none)" << "";
-    QTest::newRow("--version") << QStringList{"--version"} << static_cast<int>(A::kVersion) << "(none)" << "";
-    QTest::newRow("help wins over an error") << QStringList{"--bad", "--help"} << static_cast<int>(A::kHelp) << "(none)" << "";
+    QTest::newRow("none") << QStringList{} << static_cast<int>(A::kRun) << "(none)"
+                          << "";
+    QTest::newRow("a folder") << QStringList{"/srv/lang"} << static_cast<int>(A::kRun) << "/srv/lang"
+                              << "";
+    QTest::newRow("--help") << QStringList{"--help"} << static_cast<int>(A::kHelp) << "(none)"
+                            << "";
+    QTest::newRow("-h after a folder") << QStringList{"x", "-h"} << static_cast<int>(A::kHelp) << "(none)"
+                                       << "";
+    QTest::newRow("--version") << QStringList{"--version"} << static_cast<int>(A::kVersion) << "(none)"
+                               << "";
+    QTest::newRow("help wins over an error") << QStringList{"--bad", "--help"} << static_cast<int>(A::kHelp) << "(none)"
+                                             << "";
     QTest::newRow("an unknown option") << QStringList{"--bad"} << static_cast<int>(A::kUsageError) << "(none)"
                                        << "unknown option '--bad'";
     QTest::newRow("two places") << QStringList{"a", "b"} << static_cast<int>(A::kUsageError) << "(none)"
                                 << "more than one folder or file given";
-    QTest::newRow("a folder named like an option") << QStringList{"--", "-x"} << static_cast<int>(A::kRun) << "-x" << "";
-    QTest::newRow("a lone dash is a name") << QStringList{"-"} << static_cast<int>(A::kRun) << "-" << "";
+    QTest::newRow("a folder named like an option") << QStringList{"--", "-x"} << static_cast<int>(A::kRun) << "-x"
+                                                   << "";
+    QTest::newRow("a lone dash is a name") << QStringList{"-"} << static_cast<int>(A::kRun) << "-"
+                                           << "";
   }
 
   void arguments() {
@@ -108,8 +146,11 @@ class StartTest : public QObject {
   }
 
   void aLatin1ArgumentKeepsItsBytes() {
-    const Arguments parsed = ParseArguments({"donn\xE9" "es"});
-    QCOMPARE(parsed.place, std::optional<QByteArray>("donn\xE9" "es"));
+    const Arguments parsed =
+        ParseArguments({"donn\xE9"
+                        "es"});
+    QCOMPARE(parsed.place, std::optional<QByteArray>("donn\xE9"
+                                                     "es"));
   }
 };
 

@@ -172,8 +172,7 @@ class WindowFaultTest : public QObject {
     auto* files = form.findChild<FileList*>("File1");
     Activate(*files, fault.source_name);
 
-    const fs::path named =
-        fault.names_target ? lgz::TargetPath(folder, fault.source_name) : folder / fault.source_name;
+    const fs::path named = fault.names_target ? lgz::TargetPath(folder, fault.source_name) : folder / fault.source_name;
     const QString shown = label->status();
     QVERIFY2(shown.startsWith(Q(named.filename()) + ": "), qPrintable(shown));
     QVERIFY2(shown.contains(QString::fromStdString(fault.cause)), qPrintable(shown));
