@@ -90,7 +90,7 @@ Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& p
       const std::string name = entry.name.toStdString();
       if (name.size() < 3) continue;  // no target name to look for
       const fs::path target = lgz::TargetPath(folder_path, name);
-      if (files.count(target.filename().string()) != 0) entry.state = StateOf(folder_path / name, target);
+      if (files.contains(target.filename().string())) entry.state = StateOf(folder_path / name, target);
     }
   }
   // The very order the folder tree looks its rows up in.

@@ -32,7 +32,7 @@ FolderWatcher::~FolderWatcher() {
 
 bool FolderWatcher::addPath(const QByteArray& folder) {
   if (fd_ < 0) return false;
-  if (watches_.count(folder) != 0) return true;
+  if (watches_.contains(folder)) return true;
   const int watch = inotify_add_watch(fd_, folder.constData(), mask_);
   if (watch < 0) return false;
   watches_[folder] = watch;
@@ -73,7 +73,7 @@ void FolderWatcher::readEvents() {
     const auto found = paths_.find(watch);
     if (found == paths_.end()) continue;
     folders.insert(folders.end(), found->second.begin(), found->second.end());
-    if (ended.count(watch) != 0) {
+    if (ended.contains(watch)) {
       for (const QByteArray& folder : found->second) watches_.erase(folder);
       paths_.erase(found);
     }

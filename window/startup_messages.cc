@@ -26,8 +26,9 @@ std::vector<Held>& HeldMessages() {
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
-    std::fputs(StartupMessages::NoDisplayText().c_str(), stderr);
-    std::fflush(stderr);
+    // Nothing is left to do should standard error fail too.
+    (void)std::fputs(StartupMessages::NoDisplayText().c_str(), stderr);
+    (void)std::fflush(stderr);
     std::_Exit(1);
   }
   HeldMessages().push_back(Held{type, context.file, context.line, context.function, context.category, message});

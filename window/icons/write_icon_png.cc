@@ -2,13 +2,13 @@
 // 16 and 32 from the program's own XPM drawings, other sizes rendered from
 // the scalable drawing.
 //   lgz_write_icon_png SIZE OUT.png [DRAWING.svg]
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <iostream>
-#include <string>
 
 #include "window/icons/key_16.xpm"
 #include "window/icons/key_32.xpm"
@@ -28,9 +28,10 @@ QImage Render(const char* drawing, int size) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const int size = argc >= 3 ? std::atoi(argv[1]) : 0;
+  bool is_number = false;
+  const int size = argc >= 3 ? QByteArray(argv[1]).toInt(&is_number) : 0;
   const bool drawn = size == 16 || size == 32;
-  if (size <= 0 || argc != (drawn ? 3 : 4)) {
+  if (!is_number || size <= 0 || argc != (drawn ? 3 : 4)) {
     std::cerr << "usage: " << argv[0] << " 16|32 OUT.png, or " << argv[0] << " SIZE OUT.png DRAWING.svg\n";
     return 2;
   }
