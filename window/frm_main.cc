@@ -1,7 +1,5 @@
 #include "window/frm_main.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShortcut>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "conversion/printable.h"
+#include "window/accessible_role.h"
 #include "window/app_icon.h"
 #include "window/conversion_run.h"
 #include "window/file_list.h"
@@ -48,20 +47,6 @@ const char kFocusFrames[] =
     "FolderList, FileList { border: 2px solid palette(mid); }"
     "FolderList:focus, FileList:focus { border: 2px solid palette(highlight); }";
 
-// Assistive technology takes a top-level widget for a plain panel; this one
-// is the program's window, a frame.
-class WindowAccessible : public QAccessibleWidget {
- public:
-  explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
-};
-
-QAccessibleInterface* WindowAccessibility(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("frmMain") && object != nullptr && object->isWidgetType()) {
-    return new WindowAccessible(static_cast<QWidget*>(object));
-  }
-  return nullptr;
-}
-
 class BusyCursor {
  public:
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -78,8 +63,9 @@ QString Printable(const QByteArray& bytes) {
 
 frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, QWidget* parent)
     : QWidget(parent), lblDone(new StatusLabel(this)), Dir1(new FolderList(this)), File1(new FileList(this)) {
-  static const bool accessible = (QAccessible::installFactory(WindowAccessibility), true);
-  Q_UNUSED(accessible);
+  // Assistive technology takes a top-level widget for a plain panel; this
+  // one is the program's window, a frame.
+  SetAccessibleRole("frmMain", QAccessible::Window);
   setWindowTitle("Encrypt Language Files");
   setWindowIcon(AppIcon());
   setFixedSize(kClientArea);

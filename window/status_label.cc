@@ -1,28 +1,14 @@
 #include "window/status_label.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
+#include "window/accessible_role.h"
+
 namespace {
 
 constexpr int kSignGap = 4;
-
-// Screen readers announce what a status bar says; a plain label is read only
-// when the user goes to it.
-class StatusLabelAccessible : public QAccessibleWidget {
- public:
-  explicit StatusLabelAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::StatusBar) {}
-};
-
-QAccessibleInterface* StatusLabelAccessibility(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("StatusLabel") && object != nullptr && object->isWidgetType()) {
-    return new StatusLabelAccessible(static_cast<QWidget*>(object));
-  }
-  return nullptr;
-}
 
 // Red that stands out from the window's background in light and dark styles.
 QColor WarningColour(const QPalette& palette) {
@@ -32,8 +18,9 @@ QColor WarningColour(const QPalette& palette) {
 }  // namespace
 
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
-  static const bool accessible = (QAccessible::installFactory(StatusLabelAccessibility), true);
-  Q_UNUSED(accessible);
+  // Screen readers announce what a status bar says; a plain label is read
+  // only when the user goes to it.
+  SetAccessibleRole("StatusLabel", QAccessible::StatusBar);
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
 }
