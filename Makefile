@@ -1,8 +1,11 @@
-# The two set-up commands of the README. Each installs what the machine lacks,
-# then configures and builds through the CMake presets.
+# What ./run and ./test do, for machines that have make. Each target installs
+# the Debian packages that the machine lacks (scripts/install-deps.sh), then
+# configures and builds through the CMake presets: build/PRESET holds the
+# settings of its preset alone (see the README on other settings).
 PRESET ?= default
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build test run fuzz analysis bench clean
 
 all: build
 
@@ -16,8 +19,20 @@ build: deps
 test: build
 	ctest --preset $(PRESET)
 
-run: build
-	@scripts/run-window.sh build/$(PRESET)
+# Without a display, builds only lgz and shows its commands.
+run: deps
+	@scripts/run-window.sh $(PRESET)
+
+# libFuzzer (clang) on each fuzz target for FUZZ_SECONDS, with both sanitizers.
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# clang-tidy and cppcheck over our code, with the compile commands of the build.
+analysis: build
+	@scripts/static-analysis.sh build/$(PRESET)
 
 # Figures only: prints throughput, the ratio to cp, peak memory and growth,
 # and how the window answers on huge folders; never part of `make test`,

@@ -10,9 +10,9 @@
 #include "benchmarks/source_generator.h"
 #include "conversion/convert.h"
 #include "conversion/convert_language_file.h"
-#include "conversion/memory_file_system.h"
 #include "conversion/scrambled_file_writer.h"
 #include "conversion/source_item_reader.h"
+#include "conversion/testing/memory_file_system.h"
 
 namespace lgz::bench {
 namespace {

@@ -152,8 +152,8 @@ std::string HelpText() {
          "and back.\n"
          "\n"
          "Commands:\n"
-         "  scramble SOURCE...   convert each language source into the scrambled file\n"
-         "                       beside it: the name less its last three characters,\n"
+         "  scramble SOURCE...   scramble each language source into the file beside\n"
+         "                       it: the name less its last three bytes,\n"
          "                       then \"lgz\" (FR.TXT gives FR.lgz)\n"
          "  unscramble FILE      write a language source holding FILE's count and\n"
          "                       strings, which scrambles back to the same bytes\n"
@@ -171,7 +171,7 @@ std::string HelpText() {
          "  -V, --version        show the version and built-in settings and exit\n"
          "      --               end the options; later arguments are files\n"
          "\n"
-         "Exit status: 0 when every file was converted, 1 when any failed,\n"
+         "Exit status: 0 when every file was done, 1 when any failed,\n"
          "2 when the command line was wrong.\n";
 }
 

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   // Messages show names and items in the user's own characters.
-  std::setlocale(LC_ALL, "");
+  static_cast<void>(std::setlocale(LC_ALL, ""));
   lgz::InstallSignalCleanup();
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -318,7 +318,7 @@ class PosixFileSystem final : public FileSystem {
 
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override {
     std::filesystem::path current = path;
-    for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+    for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
       std::error_code error;
       if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) return current;
       const std::filesystem::path link = std::filesystem::read_symlink(current, error);

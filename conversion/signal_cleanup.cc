@@ -87,7 +87,7 @@ void OnEndingSignal(int signal_number) {
   errno = saved_errno;
   // The handler was installed to run once; the signal, raised again, now
   // ends the program the usual way once the handler returns.
-  ::raise(signal_number);
+  static_cast<void>(::raise(signal_number));
 }
 
 }  // namespace
@@ -101,11 +101,11 @@ void InstallSignalCleanup() {
     if (current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnEndingSignal;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     ::sigaction(signal_number, &action, nullptr);
   }
-  ::signal(SIGXFSZ, SIG_IGN);
+  static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
 }
 
 TemporaryNameRegistration::TemporaryNameRegistration(const std::filesystem::path& path) noexcept : slot_(-1) {

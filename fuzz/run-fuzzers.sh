@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build/fuzz}
 seconds=${2:-60}
+[[ -x "$build_dir/fuzz/source_fuzzer" ]] || {
+  echo "no libFuzzer build in $build_dir: make fuzz installs clang and builds it (preset fuzz)" >&2
+  exit 2
+}
 
 for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")

@@ -11,9 +11,9 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
-#include "conversion/memory_file_system.h"
 #include "conversion/record_limits.h"
 #include "conversion/source_item_reader.h"
+#include "conversion/testing/memory_file_system.h"
 #include "conversion/unscramble_language_file.h"
 #include "fuzz/fuzz_target.h"
 

@@ -12,10 +12,10 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
-#include "conversion/memory_file_system.h"
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_reader.h"
 #include "conversion/source_item_reader.h"
+#include "conversion/testing/memory_file_system.h"
 #include "conversion/unscramble_language_file.h"
 #include "fuzz/fuzz_target.h"
 
@@ -52,7 +52,7 @@ Reading Read(lgz::FileSystem& file_system, int lines) {
     reading.count = reader.ReadCount();
     LGZ_FUZZ_CHECK(reader.item_line() >= 1 && reader.item_line() <= lines);
     if (!lgz::CountFits(reading.count)) return reading;
-    int previous_line = reader.item_line();
+    std::int64_t previous_line = reader.item_line();
     for (std::int32_t number = 1; number <= reading.count; ++number) {
       std::optional<std::string> text = reader.ReadString();
       if (!text) {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t expected_size =
         std::accumulate(reading.strings.begin(), reading.strings.end(), std::size_t{4},
-                        [](std::size_t size, const std::string& text) { return size + 2 + text.size(); });
+                        [](std::size_t total, const std::string& text) { return total + 2 + text.size(); });
     LGZ_FUZZ_CHECK(file_system.File(kTarget)->size() == expected_size);
 
     // The source as `lgz unscramble` writes it reads back to the same strings.

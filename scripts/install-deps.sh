@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing lgz need and that
-# this machine lacks; with --ci also those of the analysis and fuzzing steps,
-# with --bench those of `make bench`.
+# Installs the Debian packages that lgz needs and that this machine lacks,
+# with sudo when not run as root. Without options: what building and testing
+# need (./run, ./test, make). The options add the packages of the checks
+# beyond the tests:
+#   --fuzz       clang and its libFuzzer runtime      (make fuzz)
+#   --analysis   clang-tidy and cppcheck               (make analysis)
+#   --bench      Google Benchmark, hyperfine, time, strace (make bench)
+#   --ci         --fuzz and --analysis                 (.ci/run)
 set -euo pipefail
 
-packages=(cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps imagemagick
+packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps imagemagick
   fonts-dejavu-core desktop-file-utils dpkg-dev file)
-if [[ "${1:-}" == "--ci" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-tidy cppcheck)
-fi
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libbenchmark-dev hyperfine time strace)
-fi
+fuzz_packages=(clang libclang-rt-14-dev)
+analysis_packages=(clang-tidy cppcheck)
+bench_packages=(libbenchmark-dev hyperfine time strace)
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=("${fuzz_packages[@]}") ;;
+    --analysis) packages+=("${analysis_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    --ci) packages+=("${fuzz_packages[@]}" "${analysis_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown option $option (--fuzz, --analysis, --bench, --ci)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -24,7 +35,7 @@ done
 echo "Installing missing Debian packages: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null || { echo "Please install as root: ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "Please install as root: apt-get install ${missing[*]}" >&2; exit 1; }
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive

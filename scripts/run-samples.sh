@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Converts the sample language sources with lgz in a scratch copy and shows
+# Scrambles the sample language sources with lgz in a scratch copy and shows
 # one of them read back.
 set -euo pipefail
 build_dir=${1:-build/default}

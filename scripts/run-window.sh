@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Opens the window on the sample language sources: they are copied beside the
-# built program, whose folder is where the window starts.
+# `make run`: builds and opens the window on the sample language sources,
+# which are copied beside the built program, whose folder is where the window
+# starts. Without a display that answers it says so before the long build,
+# builds only lgz and shows the commands that do the same work.
+#   scripts/run-window.sh [PRESET]   (default: default)
 set -euo pipefail
-build_dir=${1:-build/default}
+cd "$(dirname "$0")/.."
+preset=${1:-default}
+build_dir="build/$preset"
 program_folder="$build_dir/window"
-cp samples/*.TXT samples/*.txt "$program_folder"/
 
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  cat >&2 <<MESSAGE
-No display: neither DISPLAY nor WAYLAND_DISPLAY is set, so the window cannot
-open here. The samples are in $program_folder; convert them with the command
-line program instead, for example:
+# Why the window cannot open here, or nothing when it can.
+display_problem() {
+  if [[ -n "${DISPLAY:-}" ]]; then
+    timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 || echo "the display DISPLAY=$DISPLAY does not answer"
+  elif [[ -n "${WAYLAND_DISPLAY:-}" ]]; then
+    local socket="$WAYLAND_DISPLAY"
+    [[ "$socket" == /* ]] || socket="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$socket"
+    [[ -S "$socket" ]] || echo "the display WAYLAND_DISPLAY=$WAYLAND_DISPLAY does not exist"
+  else
+    echo "neither DISPLAY nor WAYLAND_DISPLAY is set"
+  fi
+}
 
-  $build_dir/cli/lgz scramble $program_folder/FR.TXT
-  $build_dir/cli/lgz unscramble $program_folder/FR.lgz
+problem=$(display_problem)
+if [[ -n "$problem" ]]; then
+  echo "No usable display ($problem): the window cannot open here; lgz does the same work:" >&2
+  cat >&2 <<COMMANDS
 
-or run scripts/run-samples.sh $build_dir for all of them.
-MESSAGE
+  $build_dir/cli/lgz scramble SOURCE.TXT...   # writes SOURCE.lgz beside each source
+  $build_dir/cli/lgz unscramble FILE.lgz      # shows a scrambled file as a language source
+
+Building lgz, then both on a copy of the samples (scripts/run-samples.sh):
+COMMANDS
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" --target lgz
+  scripts/run-samples.sh "$build_dir"
   exit 1
 fi
-echo "Opening the window on $program_folder; double-click a file to convert it."
+
+cmake --preset "$preset"
+cmake --build --preset "$preset"
+cp samples/*.TXT samples/*.txt "$program_folder"/
+echo "Opening the window on $program_folder; double-click a file to scramble it."
 exec "$program_folder/encrypt-language-files"

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # clang-tidy (checks in .clang-tidy) and cppcheck over our own sources, with
 # the compile commands of a configured build. Any finding fails the run.
+# Needs clang-tidy and cppcheck, which it installs like the rest
+# (scripts/install-deps.sh --analysis).
 #   scripts/static-analysis.sh [BUILD_DIR]   (default: build/default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build/default}
+scripts/install-deps.sh --analysis
+for tool in clang-tidy cppcheck; do
+  command -v "$tool" >/dev/null || {
+    echo "static analysis: $tool is missing (Debian package $tool); nothing was checked" >&2
+    exit 2
+  }
+done
 [[ -f "$build_dir/compile_commands.json" ]] || {
   echo "no $build_dir/compile_commands.json: configure and build that tree first" >&2
   exit 2
@@ -24,8 +33,9 @@ status=0
 echo "clang-tidy: ${#sources[@]} files in ${folders[*]}"
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
-if ! printf '%s\n' "${sources[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy --quiet --extra-arg=-std=c++20 -p "$build_dir" >"$tidy_log" 2>/dev/null ||
+# The compile commands may be GCC's: clang passes over the flags it lacks.
+tidy=(clang-tidy --quiet --extra-arg=-std=c++20 --extra-arg=-Wno-unknown-warning-option -p "$build_dir")
+if ! printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 1 "${tidy[@]}" >"$tidy_log" 2>/dev/null ||
     grep -qE '(warning|error):' "$tidy_log"; then
   cat "$tidy_log"
   status=1

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "conversion/error.h"
-#include "conversion/memory_file_system.h"
 #include "conversion/record_limits.h"
+#include "conversion/testing/memory_file_system.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {

@@ -328,7 +328,7 @@ TEST_P(FaultTest, GivesAClearErrorAndLeavesEveryFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<FaultRow>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace lgz::testing

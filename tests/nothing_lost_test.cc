@@ -39,19 +39,13 @@ constexpr gid_t kNoGroup = 65534;
 const std::vector<std::string> kStrings(150, std::string(30000, 's'));
 const std::string kOldTarget = "the target as it was before the conversion";
 
-std::string Source() {
-  std::string source = std::to_string(kStrings.size()) + "\r\n";
-  for (const std::string& text : kStrings) source += text + "\r\n";
-  return source;
-}
-
 struct Program {
   TempFolder temp;
   fs::path source = temp / "FR.TXT";
   fs::path target = temp / "FR.lgz";
 
   Program() {
-    WriteFile(source, Source());
+    WriteFile(source, PlainSource(kStrings));
     WriteFile(target, kOldTarget);
   }
   Snapshot Files() const { return TakeSnapshot(temp.path()); }
@@ -68,7 +62,7 @@ int InChild(const std::function<int()>& body) {
 }
 
 Snapshot Untouched() {
-  return {{"FR.TXT", Source()}, {"FR.lgz", kOldTarget}};
+  return {{"FR.TXT", PlainSource(kStrings)}, {"FR.lgz", kOldTarget}};
 }
 
 // --- Signals and kills at chosen points ------------------------------------
@@ -112,7 +106,7 @@ TEST_P(InterruptTest, EndsByTheSignalAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::ValuesIn(kInterruptRows),
-                         [](const ::testing::TestParamInfo<InterruptRow>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<InterruptRow>& row) { return row.param.name; });
 
 // A kill cannot be caught: where a file system has no unnamed files, the
 // hidden temporary file of the conversion stays, beside an intact target.
@@ -161,6 +155,30 @@ TEST(InterruptTest, FileSizeLimitIsAWriteErrorWithItsMessage) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_GT(got, 0);
   EXPECT_EQ(std::string(message), program.target.string() + ": cannot write the file: " + std::strerror(EFBIG));
+  EXPECT_EQ(program.Files(), Untouched());
+}
+
+// The program itself ignores SIGXFSZ, whose default would end it silently.
+TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
+  Program program;
+  const fs::path err = program.temp / ".err";
+  const int status = InChild([&] {
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err_fd, STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::execl(LGZ_BINARY, LGZ_BINARY, "scramble", program.source.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(err), program.target.string() + ": cannot write the file: " + std::strerror(EFBIG) + "\n");
+  fs::remove(err);
   EXPECT_EQ(program.Files(), Untouched());
 }
 
@@ -284,9 +302,9 @@ TEST_P(KeepTest, TheNewTargetKeepsWhatTheOldOneHad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Metadata, KeepTest, ::testing::Combine(::testing::ValuesIn(kKeepRows), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<KeepRow, bool>>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "Unnamed" : "Named");
+                         [](const ::testing::TestParamInfo<std::tuple<KeepRow, bool>>& row) {
+                           return std::string(std::get<0>(row.param).name) +
+                                  (std::get<1>(row.param) ? "Unnamed" : "Named");
                          });
 
 // --- Another user ----------------------------------------------------------

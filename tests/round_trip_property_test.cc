@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "conversion/convert_language_file.h"
-#include "conversion/memory_file_system.h"
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_reader.h"
 #include "conversion/source_writer.h"
+#include "conversion/testing/memory_file_system.h"
 #include "conversion/unscramble_language_file.h"
 #include "tests/support/test_support.h"
 

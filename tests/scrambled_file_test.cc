@@ -6,10 +6,10 @@
 
 #include "conversion/convert.h"
 #include "conversion/error.h"
-#include "conversion/memory_file_system.h"
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_reader.h"
 #include "conversion/scrambled_file_writer.h"
+#include "conversion/testing/memory_file_system.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {
@@ -29,7 +29,7 @@ TEST(ConvertTest, CombinesEveryCodeWithTheKeyAndIsItsOwnInverse) {
   const std::string converted = Convert(text);
   ASSERT_EQ(converted.size(), text.size());
   for (int code = 0; code < 256; ++code) {
-    EXPECT_EQ(static_cast<unsigned char>(converted[code]), code ^ ScrambleKey);
+    EXPECT_EQ(static_cast<unsigned char>(converted[static_cast<std::size_t>(code)]), code ^ ScrambleKey);
   }
   EXPECT_EQ(Convert(converted), text);
   EXPECT_EQ(Convert(std::string(1, static_cast<char>(ScrambleKey))), std::string(1, '\0'));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/error.h"
-#include "conversion/memory_file_system.h"
+#include "conversion/testing/memory_file_system.h"
 
 namespace lgz {
 namespace {
@@ -80,7 +80,7 @@ TEST(SourceItemReaderTest, ItemsThatStraddleTheReadBuffer) {
   // quotes and line ends fall on the buffer's boundaries.
   std::string content;
   std::vector<std::string> expected;
-  for (int i = 0; i < 10; ++i) {
+  for (std::size_t i = 0; i < 10; ++i) {
     const std::string plain(32000 + i, static_cast<char>('a' + i));
     const std::string quoted = std::string(16000, ',') + "\"\r\n" + std::string(16000 + i, '.');
     content += plain + "\r\n\"" + std::string(16000, ',') + "\"\"\r\n" + std::string(16000 + i, '.') + "\"\r\n";

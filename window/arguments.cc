@@ -36,7 +36,7 @@ std::string HelpText(const std::string& program) {
          "  -V, --version  show the version and exit\n"
          "\n"
          "Qt's own options (-platform, -display, -style...) are accepted too.\n"
-         "lgz converts the same files from the command line, without a display.\n";
+         "lgz scrambles the same files from the command line, without a display.\n";
 }
 
 std::string VersionText() { return "encrypt-language-files (lgz) " LGZ_VERSION "\n"; }

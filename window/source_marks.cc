@@ -57,11 +57,11 @@ QIcon SourceMark(SourceState state) {
 QString SourceStateText(SourceState state) {
   switch (state) {
     case SourceState::kUpToDate:
-      return QCoreApplication::translate("FileList", "converted, up to date");
+      return QCoreApplication::translate("FileList", "scrambled, up to date");
     case SourceState::kOlder:
-      return QCoreApplication::translate("FileList", "converted, but older than its source");
+      return QCoreApplication::translate("FileList", "scrambled, but older than its source");
     case SourceState::kNotConverted:
       break;
   }
-  return QCoreApplication::translate("FileList", "not converted yet");
+  return QCoreApplication::translate("FileList", "not scrambled yet");
 }

@@ -53,5 +53,5 @@ std::string StartupMessages::NoDisplayText() {
       display != nullptr && *display != '\0'   ? std::string("no display answers at DISPLAY=") + display
       : wayland != nullptr && *wayland != '\0' ? std::string("no display answers at WAYLAND_DISPLAY=") + wayland
                                                : std::string("no display, DISPLAY is not set");
-  return "encrypt-language-files: cannot open the window: " + reason + "; lgz converts language sources without one\n";
+  return "encrypt-language-files: cannot open the window: " + reason + "; lgz scrambles language sources without one\n";
 }

@@ -125,7 +125,9 @@ int CountEntries(const std::filesystem::path& folder,
   return count;
 }
 
-QString Seconds(qint64 ms) { return ms < 0 ? QString("never") : QString::number(ms / 1000.0, 'f', 3) + " s"; }
+QString Seconds(qint64 ms) {
+  return ms < 0 ? QString("never") : QString::number(static_cast<double>(ms) / 1000.0, 'f', 3) + " s";
+}
 
 void Print(const char* what, const Figures& figures, int expected) {
   std::printf("  %-34s %12s %12s %9lld ms %8d of %d\n", what, qPrintable(Seconds(figures.first_ms)),

@@ -46,22 +46,18 @@ std::filesystem::path CaseInsensitiveFileSystem::Fold(const std::filesystem::pat
 }
 
 std::unique_ptr<SequentialFile> CaseInsensitiveFileSystem::OpenForReading(const std::filesystem::path& path) {
-  return base_.OpenForReading(Fold(path));
+  return base().OpenForReading(Fold(path));
 }
 
 std::unique_ptr<NewFile> CaseInsensitiveFileSystem::CreateNewFile(const std::filesystem::path& folder,
                                                                   std::string_view name_hint) {
-  return std::make_unique<FoldingNewFile>(base_.CreateNewFile(folder, name_hint));
+  return std::make_unique<FoldingNewFile>(base().CreateNewFile(folder, name_hint));
 }
 
-FileStatus CaseInsensitiveFileSystem::Status(const std::filesystem::path& path) { return base_.Status(Fold(path)); }
+FileStatus CaseInsensitiveFileSystem::Status(const std::filesystem::path& path) { return base().Status(Fold(path)); }
 
 std::filesystem::path CaseInsensitiveFileSystem::ResolveLinks(const std::filesystem::path& path) {
-  return base_.ResolveLinks(Fold(path));
-}
-
-FolderSync CaseInsensitiveFileSystem::SyncFolder(const std::filesystem::path& folder) {
-  return base_.SyncFolder(folder);
+  return base().ResolveLinks(Fold(path));
 }
 
 }  // namespace lgz::testing

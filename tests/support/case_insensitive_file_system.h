@@ -6,27 +6,24 @@
 #include <string_view>
 
 #include "conversion/file_system.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace lgz::testing {
 
 // Another file system seen as FAT, NTFS or a casefolded ext4 folder sees it:
 // a name that differs from an existing one only in the letter case of its
 // last part leads to that file.
-class CaseInsensitiveFileSystem final : public FileSystem {
+class CaseInsensitiveFileSystem final : public ForwardingFileSystem {
  public:
-  explicit CaseInsensitiveFileSystem(FileSystem& base) : base_(base) {}
+  explicit CaseInsensitiveFileSystem(FileSystem& base) : ForwardingFileSystem(base) {}
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
   FileStatus Status(const std::filesystem::path& path) override;
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override;
-  FolderSync SyncFolder(const std::filesystem::path& folder) override;
 
   // The existing name that `path` stands for; `path` itself when none.
   static std::filesystem::path Fold(const std::filesystem::path& path);
-
- private:
-  FileSystem& base_;
 };
 
 }  // namespace lgz::testing

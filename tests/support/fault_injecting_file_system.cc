@@ -66,29 +66,23 @@ class FailingNewFile final : public NewFile {
 }  // namespace
 
 FaultInjectingFileSystem::FaultInjectingFileSystem(FileSystem& base, Operation failing, int error_number)
-    : base_(base), failing_(failing), error_number_(error_number) {}
+    : ForwardingFileSystem(base), failing_(failing), error_number_(error_number) {}
 
 std::unique_ptr<SequentialFile> FaultInjectingFileSystem::OpenForReading(const std::filesystem::path& path) {
-  std::unique_ptr<SequentialFile> file = base_.OpenForReading(path);
+  std::unique_ptr<SequentialFile> file = base().OpenForReading(path);
   if (!Fails(Operation::kRead)) return file;
   return std::make_unique<FailingSequentialFile>(path, std::move(file), error_number_);
 }
 
 std::unique_ptr<NewFile> FaultInjectingFileSystem::CreateNewFile(const std::filesystem::path& folder,
                                                                  std::string_view name_hint) {
-  return std::make_unique<FailingNewFile>(folder / name_hint, base_.CreateNewFile(folder, name_hint), failing_,
+  return std::make_unique<FailingNewFile>(folder / name_hint, base().CreateNewFile(folder, name_hint), failing_,
                                           error_number_);
-}
-
-FileStatus FaultInjectingFileSystem::Status(const std::filesystem::path& path) { return base_.Status(path); }
-
-std::filesystem::path FaultInjectingFileSystem::ResolveLinks(const std::filesystem::path& path) {
-  return base_.ResolveLinks(path);
 }
 
 FolderSync FaultInjectingFileSystem::SyncFolder(const std::filesystem::path& folder) {
   if (Fails(Operation::kSyncFolder)) throw SystemError(folder, "cannot flush the folder to disk", error_number_);
-  return base_.SyncFolder(folder);
+  return base().SyncFolder(folder);
 }
 
 }  // namespace lgz::testing

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/file_system.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace lgz::testing {
 
@@ -18,20 +19,17 @@ enum class Operation { kRead, kAppend, kCopyMetadata, kSync, kClose, kRename, kS
 // errno, and with what the real call does before it reports the error (a
 // failed close still releases the file; a failed folder sync comes after the
 // rename it was to make durable).
-class FaultInjectingFileSystem final : public FileSystem {
+class FaultInjectingFileSystem final : public ForwardingFileSystem {
  public:
   FaultInjectingFileSystem(FileSystem& base, Operation failing, int error_number);
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
-  FileStatus Status(const std::filesystem::path& path) override;
-  std::filesystem::path ResolveLinks(const std::filesystem::path& path) override;
   FolderSync SyncFolder(const std::filesystem::path& folder) override;
 
  private:
   bool Fails(Operation operation) const { return operation == failing_; }
 
-  FileSystem& base_;
   Operation failing_;
   int error_number_;
 };

@@ -20,8 +20,14 @@ Skip Failed(const std::string& what) { return what + " here: " + std::strerror(e
 }  // namespace
 
 Skip PrivateMounts() {
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+  if (::unshare(CLONE_NEWNS) != 0) {
     return Failed("cannot make a mount namespace, which needs root with CAP_SYS_ADMIN outside a restricted container,");
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    // Inside a chroot the root folder is a plain folder of some file system,
+    // and only a mount point can be made private.
+    if (errno == EINVAL) return "cannot keep mounts private: / is not a mount point here (a chroot?)";
+    return Failed("cannot keep mounts private");
   }
   return {};
 }

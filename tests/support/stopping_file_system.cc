@@ -39,7 +39,7 @@ class StoppingNewFile final : public NewFile {
 
 std::unique_ptr<NewFile> StoppingFileSystem::CreateNewFile(const std::filesystem::path& folder,
                                                            std::string_view name_hint) {
-  return std::make_unique<StoppingNewFile>(base_.CreateNewFile(folder, name_hint), point_, stop_);
+  return std::make_unique<StoppingNewFile>(base().CreateNewFile(folder, name_hint), point_, stop_);
 }
 
 }  // namespace lgz::testing

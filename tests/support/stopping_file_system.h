@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/file_system.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace lgz::testing {
 
@@ -20,21 +21,14 @@ enum class StopPoint {
 // Passes every call on to another file system, and calls `stop` (which
 // raises a signal, say) when the job reaches the chosen point: a test can
 // interrupt a conversion exactly there instead of guessing with sleeps.
-class StoppingFileSystem final : public FileSystem {
+class StoppingFileSystem final : public ForwardingFileSystem {
  public:
   StoppingFileSystem(FileSystem& base, StopPoint point, std::function<void()> stop)
-      : base_(base), point_(point), stop_(std::move(stop)) {}
+      : ForwardingFileSystem(base), point_(point), stop_(std::move(stop)) {}
 
-  std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
-    return base_.OpenForReading(path);
-  }
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
-  FileStatus Status(const std::filesystem::path& path) override { return base_.Status(path); }
-  std::filesystem::path ResolveLinks(const std::filesystem::path& path) override { return base_.ResolveLinks(path); }
-  FolderSync SyncFolder(const std::filesystem::path& folder) override { return base_.SyncFolder(folder); }
 
  private:
-  FileSystem& base_;
   StopPoint point_;
   std::function<void()> stop_;
 };

@@ -50,6 +50,12 @@ std::set<std::string> NamesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+std::string PlainSource(const std::vector<std::string>& strings) {
+  std::string source = std::to_string(strings.size()) + "\r\n";
+  for (const std::string& text : strings) source += text + "\r\n";
+  return source;
+}
+
 std::string ScrambledBytes(std::int32_t count, const std::vector<std::string>& strings, ScrambleSettings settings) {
   std::string bytes;
   AppendLittleEndian(bytes, count, 4);

@@ -31,6 +31,10 @@ void WriteFile(const std::filesystem::path& path, const std::string& content);
 // The names of every entry in `folder`, hidden ones included.
 std::set<std::string> NamesIn(const std::filesystem::path& folder);
 
+// A language source that holds `strings`, unquoted, one to a line: they must
+// hold no separators and no blanks at their ends.
+std::string PlainSource(const std::vector<std::string>& strings);
+
 // The bytes of a scrambled language file, worked out here digit by digit
 // rather than with the code under test.
 std::string ScrambledBytes(std::int32_t count, const std::vector<std::string>& strings,

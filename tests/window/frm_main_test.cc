@@ -899,13 +899,13 @@ class FrmMainTest : public QObject {
       return RowOf(list, name).data(Qt::AccessibleDescriptionRole).toString();
     };
     QTRY_COMPARE(ShownNames(list).size(), 3);
-    QCOMPARE(state("FR.TXT"), QString("converted, up to date"));
-    QCOMPARE(state("es.Txt"), QString("converted, but older than its source"));
-    QCOMPARE(state("fr.txt"), QString("not converted yet"));
+    QCOMPARE(state("FR.TXT"), QString("scrambled, up to date"));
+    QCOMPARE(state("es.Txt"), QString("scrambled, but older than its source"));
+    QCOMPARE(state("fr.txt"), QString("not scrambled yet"));
     QVERIFY(RowOf(list, "FR.TXT").data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
             RowOf(list, "fr.txt").data(Qt::DecorationRole).value<QIcon>().cacheKey());
     DoubleClick(list, "es.Txt");
-    QTRY_VERIFY2(state("es.Txt").endsWith("converted, up to date"), qPrintable(state("es.Txt")));
+    QTRY_VERIFY2(state("es.Txt").endsWith("scrambled, up to date"), qPrintable(state("es.Txt")));
   }
 
   // Links count as what they lead to.

@@ -1,4 +1,4 @@
-#include "conversion/memory_file_system.h"
+#include "conversion/testing/memory_file_system.h"
 
 #include <cerrno>
 #include <utility>

@@ -1,5 +1,5 @@
-#ifndef LGZ_CONVERSION_MEMORY_FILE_SYSTEM_H_
-#define LGZ_CONVERSION_MEMORY_FILE_SYSTEM_H_
+#ifndef LGZ_CONVERSION_TESTING_MEMORY_FILE_SYSTEM_H_
+#define LGZ_CONVERSION_TESTING_MEMORY_FILE_SYSTEM_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -55,4 +55,4 @@ class MemoryFileSystem final : public FileSystem {
 
 }  // namespace lgz
 
-#endif  // LGZ_CONVERSION_MEMORY_FILE_SYSTEM_H_
+#endif  // LGZ_CONVERSION_TESTING_MEMORY_FILE_SYSTEM_H_

@@ -1,0 +1,115 @@
+// The file-system seam itself: the POSIX layer and the one in memory that
+// the other tests stand on.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "conversion/error.h"
+#include "conversion/file_system.h"
+#include "conversion/testing/memory_file_system.h"
+#include "conversion/posix_file_system.h"
+#include "tests/support/test_support.h"
+
+namespace lgz {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::NamesIn;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// A chain of `links` symbolic links ending at FR.lgz, each naming the next.
+fs::path LinkChain(const TempFolder& folder, int links) {
+  WriteFile(folder / "FR.lgz", "end");
+  fs::path next = "FR.lgz";
+  for (int i = 1; i <= links; ++i) {
+    const std::string name = "link" + std::to_string(i);
+    fs::create_symlink(next, folder / name);
+    next = name;
+  }
+  return folder / next;
+}
+
+TEST(PosixFileSystemTest, FollowsFortyLinksLikeTheKernelAndNoMore) {
+  TempFolder folder;
+  EXPECT_EQ(FileSystem::Default().ResolveLinks(LinkChain(folder, 40)), folder / "FR.lgz");
+  TempFolder deeper;
+  try {
+    FileSystem::Default().ResolveLinks(LinkChain(deeper, 41));
+    ADD_FAILURE() << "41 links were followed";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.message(), "cannot follow the symbolic link: " + std::string(std::strerror(ELOOP)));
+  }
+}
+
+// Two new files for targets of one name at once (two conversions into one
+// folder) never share a temporary name, with or without unnamed files.
+TEST(PosixFileSystemTest, NewFilesWithTheSameNameInOneFolderStayApart) {
+  for (const bool unnamed : {false, true}) {
+    TempFolder folder;
+    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+    std::unique_ptr<NewFile> first = posix->CreateNewFile(folder.path(), "FR.lgz");
+    std::unique_ptr<NewFile> second = posix->CreateNewFile(folder.path(), "FR.lgz");
+    first->Append("first");
+    second->Append("second");
+    first->Sync();
+    second->Sync();
+    first->Publish(folder / "ONE.lgz");
+    second->Publish(folder / "TWO.lgz");
+    EXPECT_EQ(ReadFile(folder / "ONE.lgz"), "first");
+    EXPECT_EQ(ReadFile(folder / "TWO.lgz"), "second");
+    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"ONE.lgz", "TWO.lgz"})) << "unnamed " << unnamed;
+  }
+}
+
+TEST(PosixFileSystemTest, UnpublishedNewFileLeavesNothing) {
+  for (const bool unnamed : {false, true}) {
+    TempFolder folder;
+    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+    posix->CreateNewFile(folder.path(), "FR.lgz")->Append("dropped");
+    EXPECT_TRUE(NamesIn(folder.path()).empty()) << "unnamed " << unnamed;
+  }
+}
+
+TEST(PosixFileSystemTest, StatusTellsKindAndIdentity) {
+  TempFolder folder;
+  WriteFile(folder / "FR.TXT", "x");
+  fs::create_hard_link(folder / "FR.TXT", folder / "other");
+  FileSystem& posix = FileSystem::Default();
+  EXPECT_EQ(posix.Status(folder / "missing").kind, FileKind::kMissing);
+  EXPECT_EQ(posix.Status(folder.path()).kind, FileKind::kFolder);
+  EXPECT_EQ(posix.Status("/dev/null").kind, FileKind::kCharacterDevice);
+  EXPECT_EQ(posix.Status(folder / "FR.TXT").kind, FileKind::kRegular);
+  EXPECT_EQ(posix.Status(folder / "FR.TXT").identity, posix.Status(folder / "other").identity);
+  EXPECT_EQ(posix.OpenForReading(folder / "other")->Identity(), posix.Status(folder / "FR.TXT").identity);
+}
+
+TEST(MemoryFileSystemTest, BehavesAsTheDiskDoesForTheConversion) {
+  MemoryFileSystem memory;
+  memory.AddFolder("program");
+  memory.SetFile("program/FR.TXT", "content");
+  memory.AddLink("program/FR.TXT", "program/other");
+  EXPECT_EQ(memory.Status("program/missing").kind, FileKind::kMissing);
+  EXPECT_EQ(memory.Status("program").kind, FileKind::kFolder);
+  EXPECT_EQ(memory.Status("program/FR.TXT").kind, FileKind::kRegular);
+  EXPECT_EQ(memory.Status("program/other").identity, memory.Status("program/FR.TXT").identity);
+  EXPECT_NE(memory.Status("program").identity, memory.Status("program/FR.TXT").identity);
+  EXPECT_THROW(memory.OpenForReading("program"), Error);
+  EXPECT_THROW(memory.CreateNewFile("missing", "FR.lgz"), Error);
+
+  std::unique_ptr<NewFile> file = memory.CreateNewFile("program", "FR.lgz");
+  file->Append("new");
+  EXPECT_EQ(memory.Files().size(), 2U) << "an unpublished file has no name";
+  file->Sync();
+  file->Publish("program/FR.lgz");
+  EXPECT_EQ(memory.File("program/FR.lgz"), "new");
+  EXPECT_THROW(file->Append("more"), Error);
+  EXPECT_EQ(memory.Files().size(), 3U);
+}
+
+}  // namespace
+}  // namespace lgz
