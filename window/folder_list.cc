@@ -21,6 +21,7 @@ FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new FolderMo
   connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
     removing_ = false;
     if (!survivor_.isNull()) change(std::exchange(survivor_, QByteArray()), true, true);
+    keepCurrentInView();
   });
   setHeaderHidden(true);
   // Deep folders scroll sideways instead of losing their names to an ellipsis.

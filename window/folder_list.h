@@ -42,9 +42,9 @@ class FolderList : public QTreeView {
   // A folder reached with the arrow keys is not expanded, or every folder
   // passed on the way would be.
   void change(const QByteArray& path, bool bring_into_view, bool expand_it);
-  // Folders load in the background, and rows that arrive above the current
-  // one push it down, so it is brought back into view as they come, until the
-  // user scrolls the tree.
+  // Folders load and change in the background, and rows that come or go
+  // above the current one move it, so it is brought back into view each
+  // time, until the user scrolls the tree.
   void keepCurrentInView();
   // Centred from top to bottom, its branch at the left edge.
   void showCurrent();

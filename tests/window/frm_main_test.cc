@@ -415,6 +415,20 @@ class FrmMainTest : public QObject {
     QTRY_COMPARE(window.controls.File1->path(), Q(deep));
   }
 
+  void theCurrentFolderStaysInViewWhileFoldersAboveItGo() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    for (int i = 0; i < 100; ++i) std::filesystem::create_directory(window.root() / MixedCaseName("a", i, "").toStdString());
+    const QModelIndex root = FolderIndex(tree, window.root());
+    QTRY_COMPARE(SubfolderNames(tree, root).size(), 101);
+    tree.setPath(Q(window.root() / "other"));
+    QTRY_VERIFY(CurrentRowInView(tree));
+    for (int i = 0; i < 100; ++i) std::filesystem::remove(window.root() / MixedCaseName("a", i, "").toStdString());
+    QTRY_COMPARE(SubfolderNames(tree, root), QStringList({"other"}));
+    QTRY_VERIFY(CurrentRowInView(tree));
+  }
+
   void dir1FollowsFoldersMadeAndRemoved() {
     const OpenWindow window;
     QVERIFY(window.exposed);
