@@ -58,7 +58,6 @@ FolderModel::FolderModel(QObject* parent)
   connect(&watcher_, &FolderWatcher::folderChanged, this, [this](const QByteArray& path) {
     Folder* folder = find(path);
     if (folder == nullptr) return;
-    folder->watched = false;
     // A busy folder changes faster than it can be read: one read at a time.
     if (folder->reading) {
       folder->changed = true;
@@ -183,8 +182,9 @@ FolderModel::Folder* FolderModel::subfolder(Folder* folder, const QByteArray& na
 void FolderModel::read(Folder* folder, const QByteArray& path) {
   folder->reading = true;
   // Watched before it is read, so that a change made during the read is not
-  // lost. A folder that cannot be watched is tried again at its next read.
-  if (!folder->watched) folder->watched = watcher_.addPath(path);
+  // lost. A folder that cannot be watched, or whose watch ended, is watched
+  // anew at its next read.
+  folder->watched = watcher_.addPath(path);
   const auto done = [this, path, began = placed_](const Listing& listing) {
     Folder* target = find(path);
     if (target == nullptr) return;

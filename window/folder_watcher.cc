@@ -65,7 +65,10 @@ void FolderWatcher::readEvents() {
       std::memcpy(&event, buffer.data() + at, sizeof event);
       at += static_cast<ssize_t>(sizeof event + event.len);
       changed.insert(event.wd);
-      if ((event.mask & IN_IGNORED) != 0) ended.insert(event.wd);
+      // A watch follows its folder, but its path no longer leads there once
+      // the folder is moved away: it ends then, as it does on removal.
+      if ((event.mask & IN_MOVE_SELF) != 0) inotify_rm_watch(fd_, event.wd);
+      if ((event.mask & (IN_IGNORED | IN_MOVE_SELF)) != 0) ended.insert(event.wd);
     }
   }
   std::vector<QByteArray> folders;

@@ -26,13 +26,13 @@ class FolderWatcher : public QObject {
   ~FolderWatcher() override;
 
   // False when `folder` cannot be watched (it is gone, or the system's limit
-  // of watches is reached).
+  // of watches is reached). Adding a folder watched already changes nothing.
   bool addPath(const QByteArray& folder);
   void removePath(const QByteArray& folder);
 
  signals:
   // Once for each folder after a burst of changes; also when the folder
-  // itself is removed, which ends its watch.
+  // itself is removed or moved away, which ends its watch.
   void folderChanged(const QByteArray& folder);
 
  private:
