@@ -3,12 +3,19 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "conversion/convert_language_file.h"
 #include "conversion/printable.h"
@@ -16,15 +23,23 @@
 namespace fs = std::filesystem;
 
 QString ShownName(const QByteArray& name) {
+  // Most names are plain printable ASCII, which needs no escapes.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return QString::fromLatin1(name);
+  }
   return QString::fromLocal8Bit(lgz::Printable(
       std::string_view(name.constData(), static_cast<std::size_t>(name.size())), lgz::kMaxPrintablePath));
 }
 
-Entry EntryNamed(const QByteArray& name) { return Entry{name, ShownName(name)}; }
+Entry EntryNamed(const QByteArray& name) {
+  QString shown = ShownName(name);
+  QString folded = shown.toCaseFolded();
+  return Entry{name, std::move(shown), std::move(folded)};
+}
 
 bool ListsBefore(const Entry& a, const Entry& b) {
-  if (const int folded = a.shown.compare(b.shown, Qt::CaseInsensitive); folded != 0) return folded < 0;
-  if (const int cased = a.shown.compare(b.shown, Qt::CaseSensitive); cased != 0) return cased < 0;
+  if (const int folded = a.folded.compare(b.folded); folded != 0) return folded < 0;
+  if (const int cased = a.shown.compare(b.shown); cased != 0) return cased < 0;
   return a.name < b.name;
 }
 
@@ -57,6 +72,16 @@ SourceState StateOf(const fs::path& source, const fs::path& target) {
   return !error && target_time < source_time ? SourceState::kOlder : SourceState::kUpToDate;
 }
 
+// Whether the entry is a folder, or a link that leads to one. The entry's
+// own type needs no call to the system except for links and where the file
+// system does not tell it.
+bool IsFolder(int folder, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  return fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 bool MatchesPattern(const QByteArray& name, const QByteArray& pattern) {
@@ -66,31 +91,38 @@ bool MatchesPattern(const QByteArray& name, const QByteArray& pattern) {
 
 Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& pattern) {
   Listing listing;
-  const fs::path folder_path(folder.toStdString());
-  std::error_code error;
-  fs::directory_iterator entries(folder_path, error);
-  std::unordered_set<std::string> files;
-  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    std::string name = entries->path().filename().string();
-    std::error_code kind_error;
-    const bool is_folder = entries->is_directory(kind_error);
-    if (is_folder != (kind == EntryKind::kFolders)) continue;
-    if (kind == EntryKind::kFiles) files.insert(name);
-    QByteArray bytes = QByteArray::fromStdString(name);
+  const std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(folder.constData()), closedir);
+  if (entries == nullptr) {
+    listing.error = errno;
+    return listing;
+  }
+  std::unordered_set<std::string_view> files;
+  std::vector<QByteArray> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(entries.get());
+    if (entry == nullptr) break;
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    if (IsFolder(dirfd(entries.get()), *entry) != (kind == EntryKind::kFolders)) continue;
+    QByteArray bytes(name.data(), static_cast<qsizetype>(name.size()));
+    if (kind == EntryKind::kFiles) names.push_back(bytes);
     if (!pattern.isEmpty() && !MatchesPattern(bytes, pattern)) continue;
     listing.entries.push_back(EntryNamed(bytes));
   }
-  if (error) {
+  if (errno != 0) {
     listing.entries.clear();
-    listing.error = error.value();
+    listing.error = errno;
     return listing;
   }
   if (kind == EntryKind::kFiles) {
+    for (const QByteArray& name : names) files.emplace(name.constData(), static_cast<std::size_t>(name.size()));
+    const fs::path folder_path(folder.toStdString());
     for (Entry& entry : listing.entries) {
       const std::string name = entry.name.toStdString();
       if (name.size() < 3) continue;  // no target name to look for
       const fs::path target = lgz::TargetPath(folder_path, name);
-      if (files.contains(target.filename().string())) entry.state = StateOf(folder_path / name, target);
+      if (files.contains(target.filename().native())) entry.state = StateOf(folder_path / name, target);
     }
   }
   // The very order the folder tree looks its rows up in.

@@ -19,6 +19,8 @@ enum class SourceState { kNotConverted, kOlder, kUpToDate };
 struct Entry {
   QByteArray name;
   QString shown;
+  // `shown` with letter case folded, once, for sorting.
+  QString folded;
   SourceState state = SourceState::kNotConverted;  // files only
 };
 
