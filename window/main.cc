@@ -1,6 +1,8 @@
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +17,15 @@ namespace {
 
 std::vector<std::string> ArgumentsOf(int argc, char* argv[]) { return std::vector<std::string>(argv + 1, argv + argc); }
 
+// `status`, or 1 when `text` could not be written, which is then said on
+// standard error, as GNU tools do.
 int Print(const std::string& text, std::FILE* stream, int status) {
-  const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
-  return written ? status : 1;
+  if (std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0) return status;
+  const int error = errno;
+  if (stream != stderr) {
+    (void)std::fprintf(stderr, "encrypt-language-files: cannot write to standard output: %s\n", std::strerror(error));
+  }
+  return 1;
 }
 
 }  // namespace

@@ -35,7 +35,18 @@ if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$des
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/encrypt-language-files" --version | grep -q '^encrypt-language-files (lgz) '
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/encrypt-language-files" --help | grep -q '^Usage: '
 status=0
-message=$(env -u WAYLAND_DISPLAY DISPLAY=:99 QT_QPA_PLATFORM= "$prefix/bin/encrypt-language-files" 2>&1) || status=$?
-[[ $status -eq 1 && $(wc -l <<<"$message") -eq 1 && $message == *"no display answers at DISPLAY=:99;"* ]] || {
+message=$("$prefix/bin/encrypt-language-files" --help 2>&1 >/dev/full) || status=$?
+[[ $status -eq 1 && $message == *"cannot write to standard output: No space left on device"* ]] || {
+  echo "--help to a full device gave status $status and: $message"; exit 1; }
+status=0
+message=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/encrypt-language-files" one two 2>&1) || status=$?
+[[ $status -eq 2 && $message == *"encrypt-language-files: more than one folder or file given"* ]] || {
+  echo "two arguments gave status $status and: $message"; exit 1; }
+# A display number that no X server holds here.
+dead=99
+while [[ -e /tmp/.X11-unix/X$dead ]]; do dead=$((dead + 1)); done
+status=0
+message=$(env -u WAYLAND_DISPLAY DISPLAY=:$dead QT_QPA_PLATFORM= "$prefix/bin/encrypt-language-files" 2>&1) || status=$?
+[[ $status -eq 1 && $(wc -l <<<"$message") -eq 1 && $message == *"no display answers at DISPLAY=:$dead;"* ]] || {
   echo "a dead display gave status $status and: $message"; exit 1; }
 echo "installed layout complete in $prefix"
