@@ -5,7 +5,7 @@
 PRESET ?= default
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run fuzz analysis bench clean
+.PHONY: all deps build test run fuzz analysis bench windows clean
 
 all: build
 
@@ -43,6 +43,10 @@ bench:
 	cmake --build --preset bench
 	benchmarks/run.sh build/bench
 	benchmarks/window/run.sh build/bench
+
+# lgz.exe and its tests by MinGW-w64, the tests under Wine, and the zip.
+windows:
+	@scripts/windows-check.sh
 
 clean:
 	rm -rf build

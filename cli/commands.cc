@@ -5,6 +5,7 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
+#include "conversion/path_text.h"
 #include "conversion/unscramble_language_file.h"
 
 namespace lgz::cli {
@@ -21,11 +22,11 @@ std::string Strings(std::int32_t count) { return std::to_string(count) + (count 
 int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
   int status = kExitSuccess;
   for (const std::string& source : command_line.files) {
-    const std::filesystem::path path(source);
+    const std::filesystem::path path = PathFromText(source);
     try {
       const ConversionSummary summary =
-          ConvertLanguageFile(path.parent_path(), path.filename().string(), command_line.settings);
-      out << summary.source.string() << " -> " << summary.target.string() << ": " << Strings(summary.strings)
+          ConvertLanguageFile(path.parent_path(), PathText(path.filename()), command_line.settings);
+      out << PathText(summary.source) << " -> " << PathText(summary.target) << ": " << Strings(summary.strings)
           << '\n';
       ReportWarnings(summary.warnings, err);
     } catch (const Error& error) {
@@ -40,11 +41,11 @@ int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& e
 }
 
 int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
-  const std::filesystem::path input(command_line.files.front());
+  const std::filesystem::path input = PathFromText(command_line.files.front());
   try {
     if (command_line.output) {
       ReportWarnings(
-          UnscrambleLanguageFile(input, std::filesystem::path(*command_line.output), command_line.settings).warnings,
+          UnscrambleLanguageFile(input, PathFromText(*command_line.output), command_line.settings).warnings,
           err);
     } else {
       UnscrambleLanguageFile(
@@ -58,7 +59,7 @@ int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream&
     err << error.what() << '\n';
     return kExitFailure;
   } catch (const std::exception& error) {
-    err << input.string() << ": " << error.what() << '\n';
+    err << PathText(input) << ": " << error.what() << '\n';
     return kExitFailure;
   }
 }

@@ -3,14 +3,43 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "conversion/path_text.h"
+#endif
+
 #include "cli/commands.h"
 #include "conversion/signal_cleanup.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunLgz(const std::vector<std::string>& arguments) {
   // Messages show names and items in the user's own characters.
   static_cast<void>(std::setlocale(LC_ALL, ""));
   lgz::InstallSignalCleanup();
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
   return lgz::cli::Run(arguments, std::cout, std::cerr);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments come in UTF-16, so that names outside the ANSI code page
+// survive, and are passed on in UTF-8, the program's text on Windows; the
+// console shows that. Standard output is binary: a language source already
+// ends its lines in CR LF, and the text mode would make them CR CR LF.
+// Messages on standard error end in LF alike, as they do on the output.
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  ::SetConsoleOutputCP(CP_UTF8);
+  std::vector<std::string> arguments;
+  for (int index = 1; index < argc; ++index) arguments.push_back(lgz::PathText(argv[index]));
+  return RunLgz(arguments);
+}
+#else
+int main(int argc, char** argv) { return RunLgz(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -13,4 +13,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 # The library dependencies (Qt, the C++ runtime) are read from the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# On Windows a zip instead, of lgz.exe with the README beside it:
+# `cpack --preset windows`.
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP")
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  set(CPACK_SYSTEM_NAME "windows-x86_64")
+endif()
 include(CPack)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion/error.h"
+#include "conversion/path_text.h"
 #include "conversion/printable.h"
 
 namespace lgz {
@@ -28,7 +29,7 @@ void RefuseToReplaceInput(FileSystem& file_system, const std::filesystem::path& 
                           const std::filesystem::path& target, std::string_view target_role) {
   const FileStatus status = file_system.Status(target);
   if (status.exists() && status.identity == input_identity) {
-    throw Error(input, std::string(target_role) + " " + Printable(target.string(), kMaxPrintablePath) +
+    throw Error(input, std::string(target_role) + " " + Printable(PathText(target), kMaxPrintablePath) +
                            " is this very file (through a link or another name for it), so writing it would destroy it; nothing was written");
   }
 }
@@ -46,7 +47,7 @@ AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& tar
     }
     replaces_existing_ = status.exists();
     folder_ = final_.parent_path();
-    new_file_ = file_system_.CreateNewFile(folder_, final_.filename().string());
+    new_file_ = file_system_.CreateNewFile(folder_, PathText(final_.filename()));
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }

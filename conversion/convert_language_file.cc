@@ -3,6 +3,8 @@
 #include "conversion/atomic_file.h"
 #include "conversion/convert.h"
 #include "conversion/error.h"
+#include "conversion/path_text.h"
+#include "conversion/printable.h"
 #include "conversion/record_limits.h"
 #include "conversion/scrambled_file_writer.h"
 #include "conversion/source_item_reader.h"
@@ -20,17 +22,17 @@ static_assert(SourceItemReader::kMaxKeptLength > static_cast<std::size_t>(MaxStr
 
 std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name) {
   if (file_name.size() < kCutFromName) {
-    throw Error(folder / file_name, "the file name \"" + file_name +
+    throw Error(folder / PathFromText(file_name), "the file name \"" + Printable(file_name) +
                                         "\" is too short: it needs at least three characters to be replaced by \"" +
                                         kTargetExtension + "\"");
   }
-  return folder / (file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
+  return folder / PathFromText(file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
 }
 
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
                                       ScrambleSettings settings, FileSystem& file_system) {
   ConversionSummary summary;
-  summary.source = folder / file_name;
+  summary.source = folder / PathFromText(file_name);
   summary.target = TargetPath(folder, file_name);
   if (summary.target == summary.source) {
     throw Error(summary.source, "the name ends in \"" + std::string(kTargetExtension) +
@@ -79,7 +81,7 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
 
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings,
                                       FileSystem& file_system) {
-  return ConvertLanguageFile(source.parent_path(), source.filename().string(), settings, file_system);
+  return ConvertLanguageFile(source.parent_path(), PathText(source.filename()), settings, file_system);
 }
 
 }  // namespace lgz

@@ -20,6 +20,8 @@ struct ConversionSummary {
   std::vector<Warning> warnings;
 };
 
+// File names here are text as PathText() gives it.
+//
 // The scrambled language file for `file_name`: the name less its last three
 // characters, then "lgz", in `folder`. Throws lgz::Error when the name has
 // fewer than three characters.

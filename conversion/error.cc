@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "conversion/path_text.h"
 #include "conversion/printable.h"
 
 namespace lgz {
@@ -9,7 +10,7 @@ namespace lgz {
 std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line, std::string_view message) {
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
   // a literal joined to a std::string with operator+.
-  std::string text = Printable(path.string(), kMaxPrintablePath);
+  std::string text = Printable(PathText(path), kMaxPrintablePath);
   if (line > 0) {
     text += ':';
     text += std::to_string(line);

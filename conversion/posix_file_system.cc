@@ -8,24 +8,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "conversion/error.h"
 #include "conversion/signal_cleanup.h"
+#include "conversion/temporary_name.h"
 
 namespace lgz {
 namespace {
 
 // Symbolic links to follow before giving up, as the kernel does (ELOOP).
 constexpr int kMaxLinksFollowed = 40;
-
-// How much of the target's name a temporary name repeats: enough to tell
-// whose it is, short enough that a target whose name is as long as a folder
-// allows (255 bytes on common file systems) still has room for a temporary.
-constexpr std::size_t kMaxNameInTemporary = 200;
 
 class FileDescriptor {
  public:
@@ -76,25 +71,6 @@ class PosixSequentialFile final : public SequentialFile {
   FileDescriptor fd_;
   FileIdentity identity_;
 };
-
-std::string RandomSuffix() {
-  static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  thread_local std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  std::string suffix(6, '0');
-  std::generate(suffix.begin(), suffix.end(), [&pick] { return kAlphabet[pick(generator)]; });
-  return suffix;
-}
-
-// A hidden name beside the target: a dot first keeps the unfinished file out
-// of ordinary folder listings.
-std::filesystem::path TemporaryName(const std::filesystem::path& folder, std::string_view name_hint) {
-  std::string name = ".";
-  name += name_hint.substr(0, kMaxNameInTemporary);
-  name += '.';
-  name += RandomSuffix();
-  return folder / name;
-}
 
 // Extended attributes by name, from a listing of NUL-ended names.
 std::vector<std::string> SplitNames(const std::vector<char>& listing) {

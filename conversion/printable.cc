@@ -22,14 +22,43 @@ void AppendEscape(std::string& out, unsigned char byte) {
   }
 }
 
+#ifdef _WIN32
+// The length of the UTF-8 character at the start of `text` and its code
+// point, or 0 when the bytes there form none: overlong forms and surrogates
+// included.
+std::size_t Utf8Character(std::string_view text, char32_t& character) {
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const auto first = static_cast<unsigned char>(text.front());
+  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
+  if (length == 0 || first > 0xF4 || text.size() < length) return 0;
+  char32_t value = first & (0x7FU >> length);
+  for (std::size_t at = 1; at < length; ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte & 0xC0U) != 0x80U) return 0;
+    value = (value << 6U) | (byte & 0x3FU);
+  }
+  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  character = value;
+  return length;
+}
+#endif
+
 // The length of the printable character at the start of `text`, or 0 when
 // its first byte must be escaped.
-std::size_t PrintableCharacter(std::string_view text, std::mbstate_t& state) {
+std::size_t PrintableCharacter(std::string_view text, [[maybe_unused]] std::mbstate_t& state) {
   const auto first = static_cast<unsigned char>(text.front());
   if (first < 0x80) {
     // Plain ASCII needs no look at the locale.
     return first >= 0x20 && first < 0x7F ? 1 : 0;
   }
+#ifdef _WIN32
+  // Text is UTF-8 on Windows whatever the code page (see PathText). A
+  // character beyond what a 16-bit wchar_t holds is taken as printable.
+  char32_t code_point = 0;
+  const std::size_t length = Utf8Character(text, code_point);
+  if (length == 0 || (code_point <= 0xFFFF && std::iswprint(static_cast<std::wint_t>(code_point)) == 0)) return 0;
+  return length;
+#else
   wchar_t character = 0;
   const std::size_t length = std::mbrtowc(&character, text.data(), text.size(), &state);
   if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) || length == 0 ||
@@ -38,6 +67,7 @@ std::size_t PrintableCharacter(std::string_view text, std::mbstate_t& state) {
     return 0;
   }
   return length;
+#endif
 }
 
 }  // namespace

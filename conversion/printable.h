@@ -14,7 +14,7 @@ inline constexpr std::size_t kMaxPrintablePath = 4096;
 
 // `text` as it can be shown on a terminal or in a label without changing
 // them: NUL, control bytes and bytes that do not form a printable character
-// in the current locale become visible escapes (\0, \n, \t, \x1B, \xE9), and
+// in the current locale (in UTF-8 on Windows) become visible escapes (\0, \n, \t, \x1B, \xE9), and
 // a text longer than `max_bytes` is cut, at a character boundary, with "...".
 // Everything else is passed on as it is, so ordinary names in any language
 // stay readable. Programs call setlocale(LC_ALL, "") first to get the user's.

@@ -1,7 +1,11 @@
 #include "conversion/signal_cleanup.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -24,7 +28,7 @@ constexpr int kChunks = 256;
 struct Slot {
   std::atomic<bool> taken{false};
   std::atomic<unsigned> sequence{1};  // odd: no name to remove
-  char name[kMaxName];
+  std::filesystem::path::value_type name[kMaxName];
 };
 
 struct Chunk {
@@ -33,8 +37,6 @@ struct Chunk {
 
 std::array<std::atomic<Chunk*>, kChunks> chunks{};
 std::mutex growing;
-
-constexpr std::array<int, 4> kCleanedUpSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 Slot& SlotAt(int index) {
   return chunks[static_cast<std::size_t>(index / kSlotsPerChunk)].load()->slots[static_cast<std::size_t>(index % kSlotsPerChunk)];
@@ -66,8 +68,16 @@ int ClaimSlot() {
   return -1;
 }
 
+void RemoveName(const std::filesystem::path::value_type* name) {
+#ifdef _WIN32
+  ::DeleteFileW(name);
+#else
+  ::unlink(name);
+#endif
+}
+
 void RemoveRegisteredNames() {
-  char name[kMaxName];
+  std::filesystem::path::value_type name[kMaxName];
   for (const std::atomic<Chunk*>& entry : chunks) {
     const Chunk* chunk = entry.load(std::memory_order_acquire);
     if (chunk == nullptr) return;
@@ -76,10 +86,20 @@ void RemoveRegisteredNames() {
       if (before % 2 != 0) continue;
       std::memcpy(name, slot.name, sizeof name);
       std::atomic_thread_fence(std::memory_order_acquire);
-      if (slot.sequence.load(std::memory_order_relaxed) == before) ::unlink(name);
+      if (slot.sequence.load(std::memory_order_relaxed) == before) RemoveName(name);
     }
   }
 }
+
+#ifdef _WIN32
+// Runs on a thread of its own that the system starts for the event; the
+// default handler after it then ends the program as the event would have.
+BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
+  RemoveRegisteredNames();
+  return FALSE;
+}
+#else
+constexpr std::array<int, 4> kCleanedUpSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void OnEndingSignal(int signal_number) {
   const int saved_errno = errno;
@@ -89,10 +109,15 @@ void OnEndingSignal(int signal_number) {
   // ends the program the usual way once the handler returns.
   static_cast<void>(::raise(signal_number));
 }
+#endif
 
 }  // namespace
 
 void InstallSignalCleanup() {
+#ifdef _WIN32
+  // Ctrl+C, Ctrl+Break, the console window closed, logoff and shutdown.
+  ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+#else
   for (const int signal_number : kCleanedUpSignals) {
     struct sigaction current {};
     ::sigaction(signal_number, nullptr, &current);
@@ -106,15 +131,16 @@ void InstallSignalCleanup() {
     ::sigaction(signal_number, &action, nullptr);
   }
   static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
+#endif
 }
 
 TemporaryNameRegistration::TemporaryNameRegistration(const std::filesystem::path& path) noexcept : slot_(-1) {
-  const std::string& name = path.native();
+  const std::filesystem::path::string_type& name = path.native();
   if (name.size() >= kMaxName) return;
   slot_ = ClaimSlot();
   if (slot_ < 0) return;
   Slot& slot = SlotAt(slot_);
-  std::memcpy(slot.name, name.c_str(), name.size() + 1);
+  std::memcpy(slot.name, name.c_str(), (name.size() + 1) * sizeof name[0]);
   slot.sequence.fetch_add(1, std::memory_order_release);
 }
 

@@ -7,7 +7,9 @@
 // start. Then SIGINT, SIGTERM, SIGHUP and SIGPIPE first remove the named
 // temporary files of the conversions in progress and then end the program as
 // the signal would have (status 128 + N), and SIGXFSZ is ignored, so that a
-// file-size limit is an ordinary write error with its cleanup.
+// file-size limit is an ordinary write error with its cleanup. On Windows
+// the console's events (Ctrl+C, Ctrl+Break, the window closed, logoff,
+// shutdown) remove them before the program ends as usual.
 namespace lgz {
 
 void InstallSignalCleanup();

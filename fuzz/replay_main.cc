@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& input : InputsIn(argv[i])) {
       std::ifstream in(input, std::ios::binary);
       if (!in) {
-        (void)std::fprintf(stderr, "cannot read %s\n", input.c_str());
+        (void)std::fprintf(stderr, "cannot read %s\n", input.string().c_str());
         return 1;
       }
       const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -47,7 +47,9 @@ struct Reading {
 Reading Read(lgz::FileSystem& file_system, int lines) {
   Reading reading;
   lgz::SourceItemReader reader(file_system);
-  reader.Open(kSource);
+  // Named as the conversion names it, with the system's separator, so that
+  // the two give the same messages.
+  reader.Open(std::filesystem::path(kFolder) / kSourceName);
   try {
     reading.count = reader.ReadCount();
     LGZ_FUZZ_CHECK(reader.item_line() >= 1 && reader.item_line() <= lines);

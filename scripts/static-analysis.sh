@@ -27,14 +27,28 @@ for folder in conversion cli window fuzz; do
     folders+=("$folder")
   fi
 done
-mapfile -t sources < <(find "${folders[@]}" -name '*.cc' -o -name '*.cpp' | sort)
+# The sources that this build compiles: the file layer of another system
+# (windows_file_system.cc in a POSIX build) is analysed by that system's build.
+pattern="\"file\": \"$PWD/($(IFS='|'; echo "${folders[*]}"))/[^\"]+\.(cc|cpp)\""
+mapfile -t sources < <(grep -oE "$pattern" "$build_dir/compile_commands.json" | sed -E 's/^"file": "(.*)"$/\1/' | sort -u)
+
+# A MinGW-w64 build (the windows preset) is analysed for its target, with
+# the cross compiler's C++ library and Windows headers; clang's own builtin
+# headers stand in for GCC's.
+tidy_args=(--extra-arg=-std=c++20)
+if grep -q 'x86_64-w64-mingw32-g++' "$build_dir/compile_commands.json"; then
+  gcc_folder=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  tidy_args+=(--extra-arg=--target=x86_64-w64-mingw32
+    "--extra-arg=-isystem$gcc_folder/include/c++" "--extra-arg=-isystem$gcc_folder/include/c++/x86_64-w64-mingw32"
+    --extra-arg=-isystem/usr/x86_64-w64-mingw32/include)
+fi
 
 status=0
 echo "clang-tidy: ${#sources[@]} files in ${folders[*]}"
 tidy_log=$(mktemp)
 trap 'rm -f "$tidy_log"' EXIT
 # The compile commands may be GCC's: clang passes over the flags it lacks.
-tidy=(clang-tidy --quiet --extra-arg=-std=c++20 --extra-arg=-Wno-unknown-warning-option -p "$build_dir")
+tidy=(clang-tidy --quiet "${tidy_args[@]}" --extra-arg=-Wno-unknown-warning-option -p "$build_dir")
 if ! printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 1 "${tidy[@]}" >"$tidy_log" 2>/dev/null ||
     grep -qE '(warning|error):' "$tidy_log"; then
   cat "$tidy_log"

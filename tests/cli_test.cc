@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "conversion/path_text.h"
 #include "conversion/settings.h"
+#include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {
@@ -18,30 +18,11 @@ using lgz::testing::ScrambledBytes;
 using lgz::testing::TempFolder;
 using lgz::testing::WriteFile;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Outcome = lgz::testing::ProgramOutcome;
 
 // Runs the lgz program in `folder` and gathers what it printed.
 Outcome Lgz(const TempFolder& folder, const std::vector<std::string>& arguments) {
-  std::string command = "cd " + ShellQuoted(folder.path().string()) + " && " + ShellQuoted(LGZ_BINARY);
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-  const fs::path out = folder / ".out";
-  const fs::path err = folder / ".err";
-  command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
-  fs::remove(out);
-  fs::remove(err);
-  return run;
+  return lgz::testing::RunProgram(LGZ_BINARY, arguments, folder.path());
 }
 
 TEST(CliTest, ScrambleConvertsEachSourceAndReportsIt) {
@@ -51,7 +32,9 @@ TEST(CliTest, ScrambleConvertsEachSourceAndReportsIt) {
   WriteFile(folder / "sub" / "es.txt", "1\nuno\n");
   const Outcome run = Lgz(folder, {"scramble", "FR.TXT", "sub/es.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "FR.TXT -> FR.lgz: 2 strings\nsub/es.txt -> sub/es.lgz: 1 string\n");
+  // The folder and the name are joined by the system's own separator.
+  EXPECT_EQ(run.out, "FR.TXT -> FR.lgz: 2 strings\n" + PathText(fs::path("sub") / "es.txt") + " -> " +
+                         PathText(fs::path("sub") / "es.lgz") + ": 1 string\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadFile(folder / "FR.lgz"), ScrambledBytes(2, {"Oui, non", "Caf\xE9"}));
   EXPECT_EQ(ReadFile(folder / "sub" / "es.lgz"), ScrambledBytes(1, {"uno"}));
@@ -66,7 +49,7 @@ TEST(CliTest, ScrambleGoesOnAfterAFailureAndExitsWithOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "BAD.TXT:4: the file ends after 3 of the 5 strings that its count announces\n"
-            "MISSING.TXT: cannot open the file: No such file or directory\n");
+            "MISSING.TXT: cannot open the file: " + lgz::testing::NoSuchFileText() + "\n");
   EXPECT_EQ(run.out, "GOOD.TXT -> GOOD.lgz: 1 string\n");
   EXPECT_EQ(ReadFile(folder / "BAD.lgz"), "kept");
   EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"BAD.TXT", "BAD.lgz", "GOOD.TXT", "GOOD.lgz"}));

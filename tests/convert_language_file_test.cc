@@ -1,7 +1,6 @@
 #include "conversion/convert_language_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lgz::testing::NamesIn;
+using lgz::testing::NoSuchFileText;
 using lgz::testing::ReadFile;
 using lgz::testing::ScrambledBytes;
 using lgz::testing::TempFolder;
@@ -78,17 +78,22 @@ TEST(ConvertLanguageFileTest, ReplacesAnOlderTargetWholly) {
   TempFolder folder;
   WriteFile(folder / "FR.TXT", "1\r\nab\r\n");
   WriteFile(folder / "FR.lgz", std::string(1000, 'o'));
-  ::chmod((folder / "FR.lgz").c_str(), 0640);
+  fs::permissions(folder / "FR.lgz", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ConvertLanguageFile(folder.path(), "FR.TXT");
   const std::string first = ReadFile(folder / "FR.lgz");
   EXPECT_EQ(first, ScrambledBytes(1, {"ab"}));  // no stale tail of the older, longer file
   ConvertLanguageFile(folder.path(), "FR.TXT");
   EXPECT_EQ(ReadFile(folder / "FR.lgz"), first);
+#ifndef _WIN32
+  // Windows has no permission bits; what it keeps is tested with its own rows.
   EXPECT_EQ(fs::status(folder / "FR.lgz").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"FR.TXT", "FR.lgz"}));
 }
 
+#ifndef _WIN32
+// Symbolic links take a privilege on Windows that tests do not have.
 TEST(ConvertLanguageFileTest, TargetThatIsALinkHasTheFileItPointsToReplaced) {
   TempFolder folder;
   fs::create_directory(folder / "shipped");
@@ -100,6 +105,7 @@ TEST(ConvertLanguageFileTest, TargetThatIsALinkHasTheFileItPointsToReplaced) {
   EXPECT_EQ(ReadFile(folder / "shipped" / "FR.lgz"), ScrambledBytes(1, {"ab"}));
   EXPECT_EQ(NamesIn(folder / "shipped"), std::set<std::string>{"FR.lgz"});
 }
+#endif
 
 TEST(ConvertLanguageFileTest, NameAsLongAsTheFolderAllowsConverts) {
   TempFolder folder;
@@ -132,7 +138,9 @@ TEST(ConvertLanguageFileTest, FailuresNameTheFileAndLineAndCostNothing) {
   } cases[] = {
       {"name too short", "FR", nullptr, "FR", 0,
        "the file name \"FR\" is too short: it needs at least three characters to be replaced by \"lgz\""},
-      {"source missing", "FR.TXT", nullptr, "FR.TXT", 0, "cannot open the file: No such file or directory"},
+      {"name too short, with a control byte", "\x1B", nullptr, "\x1B", 0,
+       "the file name \"\\x1B\" is too short: it needs at least three characters to be replaced by \"lgz\""},
+      {"source missing", "FR.TXT", nullptr, "FR.TXT", 0, "cannot open the file: " + NoSuchFileText()},
       {"source is a folder", "FR.TXT", [](const fs::path& f) { fs::create_directory(f / "FR.TXT"); }, "FR.TXT", 0,
        "this is a folder, not a file"},
       {"empty source", "FR.TXT", [](const fs::path& f) { WriteFile(f / "FR.TXT", ""); }, "FR.TXT", 1,

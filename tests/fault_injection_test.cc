@@ -4,8 +4,10 @@
 // concerned and the cause, and leave every file and folder exactly as it was:
 // the old target byte for byte, and no temporary file. Rows run in a child
 // process of their own, so that file-size limits and mounts end with it.
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +122,21 @@ std::function<Skip(Layout&)> DeviceInstead(std::string name, unsigned minor) {
   };
 }
 
+std::function<Skip(Layout&)> SocketInstead(std::string name) {
+  return [=](Layout& layout) {
+    fs::remove(layout.folder / name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (layout.folder / name).string();
+    if (path.size() >= sizeof address.sun_path) return Skip("the folder's path is too long for a socket");
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    return bound == 0 ? Skip() : Skip("cannot make a socket here");
+  };
+}
+
 // The program folder as a case-insensitive file system shows it, with a
 // source whose name gives its own name back as the target's.
 Skip CaseInsensitiveFolder(Layout& layout) {
@@ -181,6 +198,7 @@ const FaultRow kRows[] = {
     {"TargetIsLinkToDevice", LinkInstead("FR.lgz", "/dev/null"), true,
      "this is a character device, not a regular file, so it is not replaced"},
     {"TargetIsDevice", DeviceInstead("FR.lgz", 3), true, "this is a character device, not a regular file"},
+    {"TargetIsSocket", SocketInstead("FR.lgz"), true, "this is a socket, not a regular file, so it is not replaced"},
     {"MetadataCannotBeKept", Failing(Operation::kCopyMetadata, EPERM), true, std::strerror(EPERM)},
     {"SyncFolderFails", Failing(Operation::kSyncFolder, EIO), true,
      std::string("the new file is in place, but it may not survive a crash: cannot flush the folder to disk: ") +

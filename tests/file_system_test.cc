@@ -10,8 +10,10 @@
 #include "conversion/error.h"
 #include "conversion/file_system.h"
 #include "conversion/testing/memory_file_system.h"
-#include "conversion/posix_file_system.h"
 #include "tests/support/test_support.h"
+#ifndef _WIN32
+#include "conversion/posix_file_system.h"
+#endif
 
 namespace lgz {
 namespace {
@@ -21,6 +23,9 @@ using testing::NamesIn;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
+
+#ifndef _WIN32
+// The Windows layer has rows of its own, in windows_file_system_test.cc.
 
 // A chain of `links` symbolic links ending at FR.lgz, each naming the next.
 fs::path LinkChain(const TempFolder& folder, int links) {
@@ -87,6 +92,8 @@ TEST(PosixFileSystemTest, StatusTellsKindAndIdentity) {
   EXPECT_EQ(posix.Status(folder / "FR.TXT").identity, posix.Status(folder / "other").identity);
   EXPECT_EQ(posix.OpenForReading(folder / "other")->Identity(), posix.Status(folder / "FR.TXT").identity);
 }
+
+#endif
 
 TEST(MemoryFileSystemTest, BehavesAsTheDiskDoesForTheConversion) {
   MemoryFileSystem memory;

@@ -182,6 +182,26 @@ TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
   EXPECT_EQ(program.Files(), Untouched());
 }
 
+// A name stays registered for removal exactly as long as its registration
+// lives: once the conversion is over, a file that has come to bear the name
+// is no longer the program's to remove.
+TEST(InterruptTest, SignalRemovesOnlyTheNamesStillRegistered) {
+  TempFolder temp;
+  const fs::path kept = temp / "kept";
+  const fs::path removed = temp / "removed";
+  const int status = InChild([&] {
+    InstallSignalCleanup();
+    { const TemporaryNameRegistration over(kept); }
+    WriteFile(kept, "a later file of that name");
+    WriteFile(removed, "unfinished");
+    const TemporaryNameRegistration current(removed);
+    ::raise(SIGTERM);
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(NamesIn(temp.path()), std::set<std::string>{"kept"});
+}
+
 // --- What the target keeps --------------------------------------------------
 
 // A POSIX access control list as the kernel stores it: the owner and one
@@ -263,12 +283,16 @@ const KeepRow kKeepRows[] = {
      }},
     {"ExtendedAttributes",
      [](const Program& program) {
-       if (::setxattr(program.target.c_str(), "user.origin", "kept", 4, 0) != 0) {
+       if (::setxattr(program.target.c_str(), "user.origin", "kept", 4, 0) != 0 ||
+           ::setxattr(program.target.c_str(), "user.translator", "Anne", 4, 0) != 0) {
          return Skip(std::string("no user attributes on this file system: ") + std::strerror(errno));
        }
        return Skip();
      },
-     [](const Program& program) { EXPECT_EQ(Attribute(program.target, "user.origin"), "kept"); }},
+     [](const Program& program) {
+       EXPECT_EQ(Attribute(program.target, "user.origin"), "kept");
+       EXPECT_EQ(Attribute(program.target, "user.translator"), "Anne");
+     }},
     {"OtherHardLinkKeepsTheOldContent",
      [](const Program& program) {
        fs::create_hard_link(program.target, program.temp / "OTHER.lgz");

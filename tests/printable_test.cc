@@ -25,6 +25,14 @@ class InLocale {
   bool ok_;
 };
 
+// A locale that reads UTF-8. Windows reads the program's text as UTF-8
+// whatever the locale, and its C runtime has no UTF-8 locale to set.
+#ifdef _WIN32
+constexpr char kUtf8[] = "C";
+#else
+constexpr char kUtf8[] = "C.UTF-8";
+#endif
+
 TEST(PrintableTest, EscapesWhatWouldChangeATerminalAndKeepsTheRest) {
   const struct {
     const char* locale;
@@ -39,13 +47,15 @@ TEST(PrintableTest, EscapesWhatWouldChangeATerminalAndKeepsTheRest) {
       {"C", "tab\there", "tab\\there"},
       {"C", "del\x7F", "del\\x7F"},
       {"C", "back\\slash", "back\\slash"},
+#ifndef _WIN32
       {"C", "Caf\xC3\xA9", "Caf\\xC3\\xA9"},
-      {"C.UTF-8", "Caf\xC3\xA9", "Caf\xC3\xA9"},
-      {"C.UTF-8", "caf\xE9", "caf\\xE9"},
-      {"C.UTF-8", "\xE4\xB8\xAD", "\xE4\xB8\xAD"},
+#endif
+      {kUtf8, "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {kUtf8, "caf\xE9", "caf\\xE9"},
+      {kUtf8, "\xE4\xB8\xAD", "\xE4\xB8\xAD"},
       // A C1 control, the terminal's one-byte escape, is no printable character.
-      {"C.UTF-8", "\xC2\x9B" "2J", "\\xC2\\x9B2J"},
-      {"C.UTF-8", "cut \xE4\xB8", "cut \\xE4\\xB8"},
+      {kUtf8, "\xC2\x9B" "2J", "\\xC2\\x9B2J"},
+      {kUtf8, "cut \xE4\xB8", "cut \\xE4\\xB8"},
   };
   for (const auto& c : cases) {
     const InLocale locale(c.locale);
@@ -55,8 +65,8 @@ TEST(PrintableTest, EscapesWhatWouldChangeATerminalAndKeepsTheRest) {
 }
 
 TEST(PrintableTest, LongTextIsCutWithAnEllipsisNeverInsideACharacterOrEscape) {
-  const InLocale locale("C.UTF-8");
-  if (!locale.ok()) GTEST_SKIP() << "no locale C.UTF-8 here";
+  const InLocale locale(kUtf8);
+  if (!locale.ok()) GTEST_SKIP() << "no locale " << kUtf8 << " here";
   EXPECT_EQ(Printable(std::string(10, 'a'), 10), std::string(10, 'a'));
   EXPECT_EQ(Printable(std::string(11, 'a'), 10), std::string(10, 'a') + "...");
   EXPECT_EQ(Printable(std::string(9, 'a') + "\xC3\xA9", 10), std::string(9, 'a') + "...");

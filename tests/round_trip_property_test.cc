@@ -4,10 +4,6 @@
 // item form the reader accepts. Scrambling and reading back must give the
 // strings; the source that `lgz unscramble` writes must scramble to the same
 // bytes, in the core and through the lgz program.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
@@ -21,6 +17,8 @@
 #include "conversion/source_writer.h"
 #include "conversion/testing/memory_file_system.h"
 #include "conversion/unscramble_language_file.h"
+#include "conversion/path_text.h"
+#include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
 namespace lgz::testing {
@@ -185,22 +183,10 @@ TEST(RoundTripProperty, GeneratedSourcesScrambleReadBackAndRewriteToTheSameBytes
   }
 }
 
-// Runs the lgz program; its output is of no interest here, only its status
-// and the files it writes.
-int Lgz(const std::vector<std::string>& arguments) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    std::vector<char*> argv{const_cast<char*>(LGZ_BINARY)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(LGZ_BINARY, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the lgz program in `folder`; its output is of no interest here, only
+// its status and the files it writes.
+int Lgz(const TempFolder& folder, const std::vector<std::string>& arguments) {
+  return RunProgram(LGZ_BINARY, arguments, folder.path()).status;
 }
 
 TEST(RoundTripProperty, UnscrambleThenScrambleThroughTheProgramGivesTheSameBytes) {
@@ -216,11 +202,11 @@ TEST(RoundTripProperty, UnscrambleThenScrambleThroughTheProgramGivesTheSameBytes
       return arguments;
     };
     WriteFile(folder / "GEN.TXT", generated.source);
-    ASSERT_EQ(Lgz(with_settings({"scramble", (folder / "GEN.TXT").string()})), 0);
-    ASSERT_EQ(Lgz(with_settings({"unscramble", (folder / "GEN.lgz").string(), "-o", (folder / "BACK.TXT").string()})),
+    ASSERT_EQ(Lgz(folder, with_settings({"scramble", PathText(folder / "GEN.TXT")})), 0);
+    ASSERT_EQ(Lgz(folder, with_settings({"unscramble", PathText(folder / "GEN.lgz"), "-o", PathText(folder / "BACK.TXT")})),
               0);
     ASSERT_EQ(ReadFile(folder / "BACK.TXT"), Unscrambled(folder / "GEN.lgz", generated.settings, FileSystem::Default()));
-    ASSERT_EQ(Lgz(with_settings({"scramble", (folder / "BACK.TXT").string()})), 0);
+    ASSERT_EQ(Lgz(folder, with_settings({"scramble", PathText(folder / "BACK.TXT")})), 0);
     EXPECT_EQ(ReadFile(folder / "BACK.lgz"), ReadFile(folder / "GEN.lgz"));
   }
 }

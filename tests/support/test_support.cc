@@ -1,11 +1,19 @@
 #include "tests/support/test_support.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#include "conversion/path_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "conversion/windows_error.h"
+#endif
 
 namespace lgz::testing {
 namespace {
@@ -22,9 +30,14 @@ void AppendLittleEndian(std::string& out, std::int64_t value, int bytes) {
 }  // namespace
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lgz-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
+  constexpr int kAttempts = 100;
+  std::random_device random;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    path_ = std::filesystem::temp_directory_path() / ("lgz-test-" + std::to_string(random()));
+    // False when the name is taken; any other failure throws.
+    if (std::filesystem::create_directory(path_)) return;
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempFolder::~TempFolder() {
@@ -32,22 +45,32 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::filesystem::path TempFolder::operator/(const std::string& name) const { return path_ / PathFromText(name); }
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + PathText(path));
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + PathText(path));
 }
 
 std::set<std::string> NamesIn(const std::filesystem::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(PathText(entry.path().filename()));
   return names;
+}
+
+std::string NoSuchFileText() {
+#ifdef _WIN32
+  return WindowsErrorText(ERROR_FILE_NOT_FOUND);
+#else
+  return std::strerror(ENOENT);
+#endif
 }
 
 std::string PlainSource(const std::vector<std::string>& strings) {

@@ -20,7 +20,8 @@ class TempFolder {
   ~TempFolder();
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // `name` is text as PathText gives it.
+  std::filesystem::path operator/(const std::string& name) const;
 
  private:
   std::filesystem::path path_;
@@ -28,8 +29,11 @@ class TempFolder {
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
-// The names of every entry in `folder`, hidden ones included.
+// The names of every entry in `folder`, hidden ones included, as PathText
+// gives them.
 std::set<std::string> NamesIn(const std::filesystem::path& folder);
+// The system's words for a missing file, as the core's messages end.
+std::string NoSuchFileText();
 
 // A language source that holds `strings`, unquoted, one to a line: they must
 // hold no separators and no blanks at their ends.

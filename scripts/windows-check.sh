@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The Windows step of CI: lgz.exe and the test programs built by MinGW-w64,
+# the tests run under Wine, the zip, and the static analysis of the Windows
+# code.
+# Where the cross compiler or Wine cannot be installed, it says so and is
+# skipped; a failing build, test or analysis fails it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+skip() {
+  echo "Windows step skipped: $1" >&2
+  exit 0
+}
+
+scripts/install-deps.sh --windows || skip "the MinGW-w64 cross compiler and Wine could not be installed"
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "no MinGW-w64 cross compiler (x86_64-w64-mingw32-g++-posix)"
+[[ -x /usr/lib/wine/wine64 ]] || command -v wine64 >/dev/null || skip "no 64-bit Wine to run the tests"
+
+cmake --preset windows
+cmake --build --preset windows
+ctest --preset windows
+cpack --preset windows
+scripts/static-analysis.sh build/windows
