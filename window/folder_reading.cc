@@ -96,7 +96,6 @@ Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& p
     listing.error = errno;
     return listing;
   }
-  std::unordered_set<std::string_view> files;
   std::vector<QByteArray> names;
   for (;;) {
     errno = 0;
@@ -116,6 +115,7 @@ Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& p
     return listing;
   }
   if (kind == EntryKind::kFiles) {
+    std::unordered_set<std::string_view> files;
     for (const QByteArray& name : names) files.emplace(name.constData(), static_cast<std::size_t>(name.size()));
     const fs::path folder_path(folder.toStdString());
     for (Entry& entry : listing.entries) {
