@@ -9,7 +9,11 @@
 #      converts its first file, whose name is Latin-1, not UTF-8;
 #   3. given a folder, it opens there and follows the disk: a source made
 #      while shown is converted by a double-click on the first row, and once
-#      it is removed the same double-click converts the next one.
+#      it is removed the same double-click converts the next one;
+#   4. through AT-SPI, as a screen reader drives it: a list item pressed is
+#      converted, and the status bar and the item say what was written
+#      (skipped, with its reason, where AT-SPI or its Python binding is
+#      missing).
 # Screenshots of each step go to WORK.
 #   end_to_end.sh PROGRAM LGZ SAMPLES WORK BUILD_DIR
 set -euo pipefail
@@ -132,5 +136,34 @@ import -window root "$work/3-folder-removed.png"
 same_as_lgz "$work/shown/DE.TXT" "$work/shown/DE.lgz"
 stop
 
+# 4. Through AT-SPI, on a session bus of its own.
+assistive="skipped"
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then python=$candidate; break; fi
+done
+launcher=/usr/libexec/at-spi-bus-launcher
+if [[ -z "$python" ]]; then
+  assistive="skipped: no Python with the AT-SPI binding (python3-gi, gir1.2-atspi-2.0)"
+elif [[ ! -x $launcher ]] || ! command -v dbus-run-session >/dev/null; then
+  assistive="skipped: AT-SPI or D-Bus is missing (at-spi2-core, dbus)"
+else
+  mkdir -p "$work/assistive"
+  cp "$samples/FR.TXT" "$work/assistive/"
+  export work program_under_test="$work/prefix/bin/encrypt-language-files" python launcher
+  export script="$(dirname "$0")/assistive.py"
+  dbus-run-session -- bash -c '
+    set -euo pipefail
+    "$launcher" --launch-immediately 2>>"$work/atspi.log" &
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program_under_test" "$work/assistive" >>"$work/program.log" 2>&1 &
+    window_pid=$!
+    status=0
+    "$python" "$script" "$work/assistive" FR.TXT || status=$?
+    kill "$window_pid" 2>/dev/null || true
+    exit "$status"' 2>>"$work/atspi.log" | tee "$work/assistive.log" || fail "AT-SPI: $(cat "$work/assistive.log")"
+  same_as_lgz "$work/assistive/FR.TXT" "$work/assistive/FR.lgz"
+  assistive="pressed through AT-SPI"
+fi
+
 echo "the window converted byte for byte as lgz does: beside its copy, installed in a working folder" \
-  "(a Latin-1 name, by keyboard), and in a folder given, following the disk; screenshots in $work"
+  "(a Latin-1 name, by keyboard), in a folder given, following the disk, and $assistive; screenshots in $work"
