@@ -2,8 +2,9 @@
 # The window program in a fresh Xvfb server, driven with xdotool by mouse and
 # keyboard as a user would, each scrambled file compared byte for byte with
 # what lgz writes for the same source:
-#   1. a copy beside the samples starts on its own folder; a double-click on
-#      the first file converts it;
+#   1. a copy beside the samples, in a folder whose name is Latin-1, not
+#      UTF-8, starts on its own folder; a double-click on the first file
+#      converts it;
 #   2. installed (cmake --install to a prefix of its own) and started in a
 #      prepared working folder, it lists that folder: Tab, then Return,
 #      converts its first file, whose name is Latin-1, not UTF-8;
@@ -27,9 +28,10 @@ for tool in Xvfb xdotool import; do
 done
 
 rm -rf "$work"
-mkdir -p "$work/program" "$work/expected" "$work/home" "$work/shown"
-cp "$program" "$work/program/"
-cp "$samples"/*.TXT "$samples"/*.txt "$work/program/"
+copy="$work/"$'pr\xF6gram'
+mkdir -p "$copy" "$work/expected" "$work/home" "$work/shown"
+cp "$program" "$copy/"
+cp "$samples"/*.TXT "$samples"/*.txt "$copy/"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 pids=()
@@ -98,14 +100,14 @@ same_as_lgz() {
 
 # 1. A copy beside the samples. The first file is DE.TXT: the list is sorted
 #    by name, letter case ignored.
-start / "$work/program/$(basename "$program")"
+start / "$copy/$(basename "$program")"
 import -window root "$work/1-copy-before.png"
-first=$(cd "$work/program" && ls -1 *.TXT *.txt | sort -f | head -n 1)
-until_made "$work/program/${first%???}lgz" double_click_first_row
+first=$(cd "$copy" && ls -1 *.TXT *.txt | sort -f | head -n 1)
+until_made "$copy/${first%???}lgz" double_click_first_row
 sleep 0.5
 import -window root "$work/1-copy-after.png"
-same_as_lgz "$work/program/$first" "$work/program/${first%???}lgz"
-converted=$(cd "$work/program" && ls -1 *.lgz)
+same_as_lgz "$copy/$first" "$copy/${first%???}lgz"
+converted=$(cd "$copy" && ls -1 *.lgz)
 [[ "$converted" == "${first%???}lgz" ]] || fail "converted: $converted"
 stop
 
