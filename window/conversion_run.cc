@@ -10,12 +10,9 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
-#include "conversion/printable.h"
 #include "window/folder_reading.h"
 
 namespace {
-
-QString Shown(const std::string& text) { return QString::fromLocal8Bit(lgz::Printable(text, lgz::kMaxPrintablePath)); }
 
 QString Strings(std::int64_t count) {
   return count == 1 ? QStringLiteral("1 string") : QStringLiteral("%1 strings").arg(count);
@@ -26,7 +23,8 @@ ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name,
     const lgz::ConversionSummary summary =
         lgz::ConvertLanguageFile(std::filesystem::path(folder.toStdString()), file_name.toStdString());
     QString detail = QStringLiteral("%1 \u2192 %2: %3")
-                         .arg(ShownName(file_name), Shown(summary.target.string()), Strings(summary.strings));
+                         .arg(ShownName(file_name), ShownName(QByteArray::fromStdString(summary.target.string())),
+                              Strings(summary.strings));
     for (const lgz::Warning& warning : summary.warnings) {
       detail +=
           '\n' + QString::fromLocal8Bit(lgz::DiagnosticText(warning.path, warning.line, "warning: " + warning.message));
@@ -38,7 +36,7 @@ ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name,
     return {false, QString::fromLocal8Bit(lgz::DiagnosticText(error.path().filename(), error.line(), error.message())),
             QString::fromLocal8Bit(error.what())};
   } catch (const std::exception& error) {
-    const QString text = Shown(error.what());
+    const QString text = ShownName(error.what());
     return {false, text, text};
   }
 }

@@ -24,8 +24,9 @@ struct Entry {
   SourceState state = SourceState::kNotConverted;  // files only
 };
 
-// `name` decoded from the locale, bytes that do not decode and control bytes
-// shown as visible escapes (\xE9).
+// `name` (or any text from a file or the file system) decoded from the
+// locale, bytes that do not decode and control bytes shown as visible escapes
+// (\xE9), whole up to the longest path.
 QString ShownName(const QByteArray& name);
 Entry EntryNamed(const QByteArray& name);
 

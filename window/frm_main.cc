@@ -8,7 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "conversion/printable.h"
 #include "window/accessible_role.h"
 #include "window/app_icon.h"
 #include "window/conversion_run.h"
@@ -54,10 +53,6 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-QString Printable(const QByteArray& bytes) {
-  return QString::fromLocal8Bit(lgz::Printable(bytes.toStdString(), lgz::kMaxPrintablePath));
-}
 
 }  // namespace
 
@@ -138,8 +133,8 @@ void frmMain::showListing(const QByteArray& folder, int error) {
   }
   const QString cause = QString::fromLocal8Bit(std::generic_category().message(error));
   const QByteArray name = QByteArray::fromStdString(std::filesystem::path(folder.toStdString()).filename().string());
-  lblDone->setNotice("cannot list " + Printable(name.isEmpty() ? folder : name) + ": " + cause,
-                     "cannot list " + Printable(folder) + ": " + cause);
+  lblDone->setNotice("cannot list " + ShownName(name.isEmpty() ? folder : name) + ": " + cause,
+                     "cannot list " + ShownName(folder) + ": " + cause);
 }
 
 void frmMain::rereadFolders() {
