@@ -73,7 +73,8 @@ void FileList::keyPressEvent(QKeyEvent* event) {
 
 void FileList::focusInEvent(QFocusEvent* event) {
   QListView::focusInEvent(event);
-  selectCurrentIfNone();
+  // A click selects the row it hits; only the keyboard leaves that to us.
+  if (event->reason() != Qt::MouseFocusReason) selectCurrentIfNone();
 }
 
 void FileList::activateIfSelected(const QModelIndex& index) {
