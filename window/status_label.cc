@@ -25,24 +25,24 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setWordWrap(false);
 }
 
-void StatusLabel::setStatus(const QString& text, const QString& whole) { show(text, whole, {}, false); }
+void StatusLabel::setStatus(const QString& text, const QString& whole) { present(text, whole, {}, false); }
 
-void StatusLabel::setSuccess(const QString& text, const QString& detail) { show(text, {}, detail, false); }
+void StatusLabel::setSuccess(const QString& text, const QString& detail) { present(text, {}, detail, false); }
 
-void StatusLabel::setFailure(const QString& text, const QString& whole) { show(text, whole, whole, true); }
+void StatusLabel::setFailure(const QString& text, const QString& whole) { present(text, whole, whole, true); }
 
 void StatusLabel::setNotice(const QString& text, const QString& whole) {
   if (!notice_) saved_ = Shown{status_, whole_, detail_, failed_};
-  show(text, whole, whole, true);
+  present(text, whole, whole, true);
   notice_ = true;
 }
 
 void StatusLabel::clearNotice() {
   if (!notice_) return;
-  show(saved_.text, saved_.whole, saved_.detail, saved_.failed);
+  present(saved_.text, saved_.whole, saved_.detail, saved_.failed);
 }
 
-void StatusLabel::show(const QString& text, const QString& whole, const QString& detail, bool failed) {
+void StatusLabel::present(const QString& text, const QString& whole, const QString& detail, bool failed) {
   notice_ = false;
   status_ = text;
   whole_ = whole.isEmpty() ? text : whole;

@@ -34,7 +34,7 @@ class StatusLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void show(const QString& text, const QString& whole, const QString& detail, bool failed);
+  void present(const QString& text, const QString& whole, const QString& detail, bool failed);
   void fit();
 
   struct Shown {
