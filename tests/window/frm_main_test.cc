@@ -780,6 +780,23 @@ class FrmMainTest : public QObject {
     QVERIFY(window.controls.lblDone->toolTip().endsWith("caf\\xE9.lgz: 1 string"));
   }
 
+  // A name with control bytes would rewrite a terminal; in the window it is
+  // shown escaped, in the list, the label and the tooltip alike.
+  void controlBytesInANameAreShownEscaped() {
+    const std::string name = "A\x1B]0;x\x07\nB.TXT";
+    const OpenWindow window(std::map<std::string, std::string>{{name, "2\r\n\"one\"\r\n"}});
+    QVERIFY(window.exposed);
+    const QString shown = "A\\x1B]0;x\\x07\\nB.TXT";
+    DoubleClick(*window.controls.File1, shown);
+    const StatusLabel& label = *window.controls.lblDone;
+    QVERIFY(label.failed());
+    QVERIFY2(label.status().startsWith(shown + ":2: "), qPrintable(label.status()));
+    QVERIFY2(label.toolTip().contains("/" + shown + ":2: "), qPrintable(label.toolTip()));
+    for (const QString& text : {label.status(), label.toolTip(), label.accessibleName()}) {
+      QVERIFY(!text.contains(QChar(0x1B)) && !text.contains(QChar(0x07)) && !text.contains('\n'));
+    }
+  }
+
   void aFolderNamedInLatin1CanBeOpened() {
     const ProgramFolder folder;
     const std::filesystem::path latin = folder.root.path() /
