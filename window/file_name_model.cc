@@ -6,6 +6,12 @@
 #include "window/row_merge.h"
 #include "window/source_marks.h"
 
+namespace {
+
+constexpr int kPauseMs = 200;
+
+}  // namespace
+
 FileNameModel::FileNameModel(QObject* parent)
     : QAbstractListModel(parent),
       watcher_(EntryKind::kFiles),
@@ -13,6 +19,11 @@ FileNameModel::FileNameModel(QObject* parent)
              SourceMark(SourceState::kUpToDate)} {
   connect(&watcher_, &FolderWatcher::folderChanged, this, [this](const QByteArray& folder) {
     if (folder == folder_) reread();
+  });
+  pause_.setSingleShot(true);
+  pause_.setInterval(kPauseMs);
+  connect(&pause_, &QTimer::timeout, this, [this] {
+    if (std::exchange(changed_, false)) read();
   });
 }
 
@@ -28,8 +39,10 @@ void FileNameModel::setPattern(const QByteArray& pattern) {
 }
 
 void FileNameModel::reread() {
-  // A busy folder changes faster than it can be read: one read at a time.
-  if (busy_) {
+  // A busy folder changes faster than it can be read: one read at a time,
+  // and a pause after each, so that a file being written, which changes with
+  // every write, costs the window only a few merges a second.
+  if (busy_ || pause_.isActive()) {
     changed_ = true;
   } else {
     read();
@@ -82,6 +95,7 @@ void FileNameModel::reload() {
   ++reading_;
   busy_ = false;
   changed_ = false;
+  pause_.stop();
   beginResetModel();
   entries_.clear();
   endResetModel();
@@ -100,7 +114,7 @@ void FileNameModel::read() {
     busy_ = false;
     merge(listing.entries);
     emit listed(folder_, listing.error);
-    if (std::exchange(changed_, false)) read();
+    pause_.start();
   });
 }
 

@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QIcon>
+#include <QTimer>
 
 #include <vector>
 
@@ -58,6 +59,7 @@ class FileNameModel : public QAbstractListModel {
   quint64 reading_ = 0;
   bool busy_ = false;
   bool changed_ = false;
+  QTimer pause_;
 };
 
 #endif  // LGZ_WINDOW_FILE_NAME_MODEL_H_

@@ -13,7 +13,8 @@ namespace {
 
 constexpr unsigned kEntriesChanged =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-constexpr unsigned kFilesChanged = kEntriesChanged | IN_CLOSE_WRITE | IN_ATTRIB;
+// A file's time set alone (touch -m) is reported as a modification.
+constexpr unsigned kFilesChanged = kEntriesChanged | IN_CLOSE_WRITE | IN_ATTRIB | IN_MODIFY;
 
 }  // namespace
 

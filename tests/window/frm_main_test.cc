@@ -937,6 +937,10 @@ class FrmMainTest : public QObject {
             RowOf(list, "fr.txt").data(Qt::DecorationRole).value<QIcon>().cacheKey());
     DoubleClick(list, "es.Txt");
     QTRY_VERIFY2(state("es.Txt").endsWith("scrambled, up to date"), qPrintable(state("es.Txt")));
+    // The source changed later.
+    std::filesystem::last_write_time(root / "es.Txt", now + std::chrono::hours(1));
+    QTRY_VERIFY2(state("es.Txt").endsWith("scrambled, but older than its source"), qPrintable(state("es.Txt")));
+    QCOMPARE(list.fileName(), QByteArray("es.Txt"));
   }
 
   // Links count as what they lead to.
