@@ -23,9 +23,14 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, find, seconds=20):
+def wait_for(what, find, seconds=20, fresh=None):
+    """Polls `find` until it gives something. The client library keeps what
+    it read of the application; `fresh` is cleared of it before each try, so
+    that rows and texts that came later are seen."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
+        if fresh is not None:
+            fresh.clear_cache()
         found = find()
         if found:
             return found
@@ -54,22 +59,22 @@ def main():
     desktop = Atspi.get_desktop(0)
     app = wait_for("application", lambda: next(
         (a for a in children(desktop) if a and a.get_name() == "encrypt-language-files"), None))
-    frame = wait_for("frame", lambda: find(app, "frame", "Encrypt Language Files"))
+    frame = wait_for("frame", lambda: find(app, "frame", "Encrypt Language Files"), fresh=app)
     status = find(frame, "status bar")
     if status is None:
         fail("the status line is no status bar")
     files = find(frame, "list", "Language sources")
-    item = wait_for(f"list item {source}", lambda: find(files, "list item", source))
+    item = wait_for(f"list item {source}", lambda: find(files, "list item", source), fresh=app)
     actions = [item.get_action_name(i) for i in range(item.get_n_actions())]
     if "Press" not in actions:
         fail(f"the item {source} has the actions {actions}, no Press")
     item.do_action(actions.index("Press"))
     wait_for(target, lambda: os.path.exists(target))
-    wait_for("the done text", lambda: status.get_name() == DONE)
+    wait_for("the done text", lambda: status.get_name() == DONE, fresh=app)
     expected = f"{source} \u2192 {target}: "
     if not status.get_description().startswith(expected):
         fail(f"the status bar's description is {status.get_description()!r}, not {expected!r}...")
-    item = wait_for(f"list item {source}", lambda: find(files, "list item", source))
+    item = wait_for(f"list item {source}", lambda: find(files, "list item", source), fresh=app)
     if not item.get_description().startswith(expected):
         fail(f"the item's description is {item.get_description()!r}")
     header = find(find(frame, "tree", "Folders"), "table column header")
