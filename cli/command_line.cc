@@ -1,10 +1,13 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <sstream>
 #include <utility>
+
+#include "conversion/printable.h"
 
 namespace lgz::cli {
 namespace {
@@ -38,7 +41,8 @@ std::optional<long long> ParseNumber(std::string_view text, bool hex_allowed) {
 std::uint8_t ParseKey(const std::string& text) {
   const auto value = ParseNumber(text, true);
   if (!value || *value < 0 || *value > std::numeric_limits<std::uint8_t>::max()) {
-    throw UsageError("the key must be a whole number from 0 to 255 (decimal, or hex after 0x), not '" + text + "'");
+    throw UsageError("the key must be a whole number from 0 to 255 (decimal, or hex after 0x), not '" +
+                     Printable(text) + "'");
   }
   return static_cast<std::uint8_t>(*value);
 }
@@ -47,7 +51,7 @@ std::int16_t ParseBias(const std::string& text) {
   const auto value = ParseNumber(text, false);
   if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
       *value > std::numeric_limits<std::int16_t>::max()) {
-    throw UsageError("the bias must be a whole number from -32768 to 32767, not '" + text + "'");
+    throw UsageError("the bias must be a whole number from -32768 to 32767, not '" + Printable(text) + "'");
   }
   return static_cast<std::int16_t>(*value);
 }
@@ -68,7 +72,7 @@ class ArgumentCursor {
     } else if (!Done()) {
       value = Take();
     }
-    if (value.empty()) throw UsageError("option '" + option + "' needs a value");
+    if (value.empty()) throw UsageError("option '" + Printable(option) + "' needs a value");
     return value;
   }
 
@@ -79,8 +83,82 @@ class ArgumentCursor {
 
 Action ParseAction(const std::string& word) {
   if (word == "scramble") return Action::kScramble;
+  if (word == "check") return Action::kCheck;
   if (word == "unscramble") return Action::kUnscramble;
-  throw UsageError("unknown command '" + word + "'; the commands are 'scramble' and 'unscramble'");
+  throw UsageError("unknown command '" + Printable(word) + "'; the commands are 'scramble', 'check' and 'unscramble'");
+}
+
+// The options without a value that change how the work is done and told;
+// false when `name` is none of them.
+bool SetSwitch(const std::string& name, CommandLine& command_line) {
+  if (name == "-q" || name == "--quiet") {
+    command_line.verbosity = Verbosity::kQuiet;
+  } else if (name == "-v" || name == "--verbose") {
+    command_line.verbosity = Verbosity::kVerbose;
+  } else if (name == "--statistics") {
+    command_line.statistics = true;
+  } else if (name == "--werror") {
+    command_line.warnings_are_errors = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// iconv is asked here, so that an unknown name is a mistake of the command
+// line rather than a failure of every file.
+void CheckCodePages(const CodePages& code_pages, Action action) {
+  if (code_pages.empty()) return;
+  if (code_pages.from.empty() || code_pages.to.empty()) {
+    throw UsageError("--from-code and --to-code go together: give both");
+  }
+  try {
+    if (action == Action::kUnscramble) {
+      CodePageConverter(code_pages.to, code_pages.from);
+    } else {
+      CodePageConverter(code_pages.from, code_pages.to);
+    }
+    // Sources are read, and unscramble writes them, byte by byte.
+    if (!KeepsAsciiSeparators(code_pages.from)) {
+      throw UsageError("--from-code " + Printable(code_pages.from) +
+                       ": language sources must keep commas, quotes, digits and line ends as single ASCII bytes "
+                       "(UTF-8 or a single-byte code page); convert the file first, e.g. with iconv -t UTF-8");
+    }
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(Printable(error.what()));
+  }
+}
+
+void CheckOperands(const CommandLine& command_line) {
+  const auto& files = command_line.files;
+  const std::string command = command_line.action == Action::kScramble ? "scramble"
+                              : command_line.action == Action::kCheck  ? "check"
+                                                                       : "unscramble";
+  if (command_line.action == Action::kUnscramble) {
+    if (files.size() != 1) throw UsageError("'unscramble' takes exactly one scrambled language file");
+    if (command_line.output_directory) throw UsageError("'unscramble' takes -o, not --output-dir");
+    return;
+  }
+  if (files.empty()) throw UsageError("'" + command + "' needs at least one language source");
+  if (std::count(files.begin(), files.end(), kStandardStream) > 1) {
+    throw UsageError("standard input ('-') can be read only once");
+  }
+  if (command_line.action == Action::kCheck) {
+    if (command_line.output || command_line.output_directory) {
+      throw UsageError("'check' writes nothing and takes neither -o nor --output-dir");
+    }
+    return;
+  }
+  if (command_line.output && command_line.output_directory) {
+    throw UsageError("-o and --output-dir exclude each other");
+  }
+  if (command_line.output && files.size() != 1) {
+    throw UsageError("-o names the target of one source; use --output-dir for several");
+  }
+  if (command_line.output_directory &&
+      std::find(files.begin(), files.end(), kStandardStream) != files.end()) {
+    throw UsageError("standard input has no name to give its target in --output-dir; use -o");
+  }
 }
 
 }  // namespace
@@ -94,7 +172,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   bool options_ended = false;
   while (!cursor.Done()) {
     const std::string& argument = cursor.Take();
-    if (options_ended || argument == "-" || argument.empty() || argument.front() != '-') {
+    if (options_ended || argument == kStandardStream || argument.empty() || argument.front() != '-') {
       positional.push_back(argument);
       continue;
     }
@@ -123,63 +201,93 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       command_line.settings.bias = ParseBias(cursor.TakeValue(name, attached));
     } else if (name == "-o" || name == "--output") {
       command_line.output = cursor.TakeValue(name, attached);
-    } else {
-      throw UsageError("unknown option '" + name + "'");
+    } else if (name == "--output-dir") {
+      command_line.output_directory = cursor.TakeValue(name, attached);
+    } else if (name == "--from-code") {
+      command_line.code_pages.from = cursor.TakeValue(name, attached);
+    } else if (name == "--to-code") {
+      command_line.code_pages.to = cursor.TakeValue(name, attached);
+    } else if (!SetSwitch(name, command_line)) {
+      throw UsageError("unknown option '" + Printable(name) + "'");
     }
-    if (attached) throw UsageError("option '" + name + "' takes no value");
+    if (attached) throw UsageError("option '" + Printable(name) + "' takes no value");
   }
 
-  if (help) return CommandLine{Action::kHelp, command_line.settings, {}, std::nullopt};
-  if (version) return CommandLine{Action::kVersion, command_line.settings, {}, std::nullopt};
+  if (help || version) {
+    command_line = CommandLine();
+    command_line.action = help ? Action::kHelp : Action::kVersion;
+    return command_line;
+  }
   if (positional.empty()) throw UsageError("no command given");
   command_line.action = ParseAction(positional.front());
   command_line.files.assign(positional.begin() + 1, positional.end());
-
-  if (command_line.action == Action::kScramble) {
-    if (command_line.files.empty()) throw UsageError("'scramble' needs at least one language source");
-    if (command_line.output) throw UsageError("'scramble' writes each file beside its source and takes no -o");
-  } else if (command_line.files.size() != 1) {
-    throw UsageError("'unscramble' takes exactly one scrambled language file");
-  }
+  CheckOperands(command_line);
+  CheckCodePages(command_line.code_pages, command_line.action);
   return command_line;
 }
 
 std::string HelpText() {
   return "Usage: lgz [OPTION]... scramble SOURCE...\n"
-         "       lgz [OPTION]... unscramble FILE [-o OUT]\n"
-         "\n"
-         "Turns language sources (text files of strings) into scrambled language files,\n"
-         "and back.\n"
+         "  or:  lgz [OPTION]... check SOURCE...\n"
+         "  or:  lgz [OPTION]... unscramble FILE\n"
+         "Turn language sources (text files of strings, *.TXT) into scrambled language\n"
+         "files (.lgz), check them, or turn scrambled files back into sources.\n"
          "\n"
          "Commands:\n"
-         "  scramble SOURCE...   scramble each language source into the file beside\n"
-         "                       it: the name less its last three bytes,\n"
-         "                       then \"lgz\" (FR.TXT gives FR.lgz)\n"
-         "  unscramble FILE      write a language source holding FILE's count and\n"
-         "                       strings, which scrambles back to the same bytes\n"
+         "  scramble SOURCE...   write each source's scrambled file beside it: the name\n"
+         "                         less its last three bytes, then \"lgz\"\n"
+         "                         (FR.TXT gives FR.lgz); SOURCE '-' reads standard\n"
+         "                         input and writes standard output\n"
+         "  check SOURCE...      read and check each source as scramble does, and write\n"
+         "                         nothing\n"
+         "  unscramble FILE      write the language source of FILE (standard input when\n"
+         "                         '-') to standard output; scrambling it gives the same\n"
+         "                         bytes again\n"
          "\n"
-         "Options:\n"
-         "  -o, --output OUT     unscramble into OUT instead of standard output\n"
-         "      --key K          scramble key, 0 to 255, decimal or 0x hex\n"
-         "                       (built in: " +
+         "Options may stand before, between and after the operands.\n"
+         "  -o, --output=OUT       write the one target to OUT ('-': standard output)\n"
+         "      --output-dir=DIR   scramble: write each target into DIR under its usual\n"
+         "                           name\n"
+         "      --key=K            scramble key, 0 to 255, decimal or hex after 0x\n"
+         "                           (built in: " +
          Hex(ScrambleKey) +
          ")\n"
-         "      --bias B         length bias, -32768 to 32767 (built in: " +
+         "      --bias=B           length bias, -32768 to 32767 (built in: " +
          std::to_string(LengthBias) +
          ")\n"
-         "  -h, --help           show this help and exit\n"
-         "  -V, --version        show the version and built-in settings and exit\n"
-         "      --               end the options; later arguments are files\n"
+         "      --from-code=ENC    the sources' encoding, as iconv names it (UTF-8)\n"
+         "      --to-code=ENC      the code page of the program that reads the files\n"
+         "                           (CP1252); unscramble converts back\n"
+         "      --werror           treat warnings as errors: nothing is written\n"
+         "  -q, --quiet            print nothing on success\n"
+         "  -v, --verbose          also print what was read (count, strings, bytes)\n"
+         "      --statistics       end with one summary line on standard error\n"
+         "  -h, --help             display this help and exit\n"
+         "  -V, --version          output version information and exit\n"
+         "      --                 end the options; later arguments are files\n"
          "\n"
-         "Exit status: 0 when every file was done, 1 when any failed,\n"
-         "2 when the command line was wrong.\n";
+         "Errors and warnings are printed on standard error as FILE:LINE: message.\n"
+         "\n"
+         "Exit status:\n"
+         " 0  if every file was scrambled, checked or unscrambled,\n"
+         " 1  if any failed,\n"
+         " 2  if the command line was wrong.\n"
+         "\n"
+         "Report bugs to: " LGZ_BUG_REPORT
+         "\n"
+         "lgz home page: <" LGZ_HOME_PAGE ">\n";
 }
 
 std::string VersionText() {
   return "lgz " LGZ_VERSION "\n"
          "ScrambleKey " +
          Hex(ScrambleKey) + " (" + std::to_string(ScrambleKey) + "), LengthBias " + std::to_string(LengthBias) +
-         "\n";
+         "\n"
+         "Copyright (C) 2026 The lgz authors.\n"
+         "License " LGZ_LICENSE
+         ".\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace lgz::cli

@@ -6,17 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "conversion/code_page.h"
 #include "conversion/settings.h"
 
 namespace lgz::cli {
 
-enum class Action { kScramble, kUnscramble, kHelp, kVersion };
+enum class Action { kScramble, kCheck, kUnscramble, kHelp, kVersion };
+
+enum class Verbosity { kQuiet, kNormal, kVerbose };
+
+// The name that stands for standard input as a source, or standard output
+// as the value of -o.
+inline constexpr char kStandardStream[] = "-";
 
 struct CommandLine {
   Action action = Action::kHelp;
   ScrambleSettings settings;
+  CodePages code_pages;
   std::vector<std::string> files;
-  std::optional<std::string> output;  // unscramble -o; standard output without
+  std::optional<std::string> output;            // -o: one target, or "-"
+  std::optional<std::string> output_directory;  // --output-dir
+  Verbosity verbosity = Verbosity::kNormal;
+  bool statistics = false;
+  bool warnings_are_errors = false;
 };
 
 // A command line that does not say what to do; its text is for the user.

@@ -1,72 +1,284 @@
 #include "cli/commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
+#include "cli/standard_input.h"
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
 #include "conversion/path_text.h"
+#include "conversion/printable.h"
+#include "conversion/scrambled_file_reader.h"
 #include "conversion/unscramble_language_file.h"
 
 namespace lgz::cli {
 namespace {
 
-void ReportWarnings(const std::vector<Warning>& warnings, std::ostream& err) {
-  for (const Warning& warning : warnings) {
-    err << DiagnosticText(warning.path, warning.line, "warning: " + warning.message) << '\n';
+namespace fs = std::filesystem;
+
+constexpr char kStandardOutputName[] = "standard output";
+constexpr std::string_view kDamagedFileHint =
+    "; is it a scrambled language file, and were it written with these settings (--key, --bias)?";
+
+// Where a file that lgz writes goes.
+struct Target {
+  enum class Kind {
+    kReplacedFile,    // a new file put in the place of `path`
+    kStream,          // an existing FIFO or character device, written into
+    kStandardOutput,
+    kNowhere,         // check: everything is done but the writing
+  };
+  Kind kind = Kind::kReplacedFile;
+  fs::path path;
+};
+
+// A target that the user named: "-" and /dev/stdout are standard output, and
+// a FIFO or a device such as /dev/null cannot be replaced but only written
+// into. Everything else is a file, replaced whole (a folder or any other
+// kind of file is refused when it is opened).
+Target NamedTarget(const std::string& name) {
+  if (name == kStandardStream || name == "/dev/stdout" || name == "/dev/fd/1") {
+    return {Target::Kind::kStandardOutput, kStandardOutputName};
   }
+  const fs::path path = PathFromText(name);
+  std::error_code error;
+  const fs::file_type type = fs::status(path, error).type();
+  if (type == fs::file_type::fifo || type == fs::file_type::character) return {Target::Kind::kStream, path};
+  return {Target::Kind::kReplacedFile, path};
 }
 
-std::string Strings(std::int32_t count) { return std::to_string(count) + (count == 1 ? " string" : " strings"); }
+std::string SystemReason() {
+  const int error = errno;
+  return error == 0 ? std::string() : std::string(": ") + std::strerror(error);
+}
 
-int Scramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
-  int status = kExitSuccess;
-  for (const std::string& source : command_line.files) {
-    const std::filesystem::path path = PathFromText(source);
-    try {
-      const ConversionSummary summary =
-          ConvertLanguageFile(path.parent_path(), PathText(path.filename()), command_line.settings);
-      out << PathText(summary.source) << " -> " << PathText(summary.target) << ": " << Strings(summary.strings)
-          << '\n';
-      ReportWarnings(summary.warnings, err);
-    } catch (const Error& error) {
-      err << error.what() << '\n';
-      status = kExitFailure;
-    } catch (const std::exception& error) {
-      err << source << ": " << error.what() << '\n';
-      status = kExitFailure;
+// Writes into `stream`, which `name` names in messages; a failed write is an
+// error there and then, so that no later success is reported.
+TextSink StreamSink(std::ostream& stream, const fs::path& name) {
+  return [&stream, name](std::string_view text) {
+    errno = 0;
+    if (!stream.write(text.data(), static_cast<std::streamsize>(text.size()))) {
+      throw Error(name, "cannot write" + SystemReason());
     }
-  }
-  return status;
+  };
 }
 
-int Unscramble(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
-  const std::filesystem::path input = PathFromText(command_line.files.front());
-  try {
-    if (command_line.output) {
-      ReportWarnings(
-          UnscrambleLanguageFile(input, PathFromText(*command_line.output), command_line.settings).warnings,
-          err);
+void FlushStream(std::ostream& stream, const fs::path& name) {
+  errno = 0;
+  if (!stream.flush()) throw Error(name, "cannot write" + SystemReason());
+}
+
+// Opens the FIFO or device `path` as it is and hands it to `write`; failing
+// to open, write or close it is an error that names it.
+template <typename Write>
+auto IntoStream(const fs::path& path, const Write& write) {
+  std::ofstream stream(path, std::ios::binary);
+  if (!stream) throw Error(path, "cannot open for writing" + SystemReason());
+  auto result = write(stream);
+  stream.close();
+  if (!stream) throw Error(path, "cannot write" + SystemReason());
+  return result;
+}
+
+std::string Plural(std::int64_t count, const std::string& word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string Shown(const fs::path& path) { return Printable(PathText(path), kMaxPrintablePath); }
+
+class Session {
+ public:
+  Session(const CommandLine& command_line, std::istream& in, std::ostream& out, std::ostream& err)
+      : command_line_(command_line), file_system_(in), out_(out), err_(err) {}
+
+  // Whether a failure to write standard output was reported with the file
+  // that went there.
+  bool output_failure_reported() const { return output_failure_reported_; }
+
+  int Run() {
+    if (command_line_.action == Action::kUnscramble) {
+      Unscramble();
     } else {
-      UnscrambleLanguageFile(
-          input,
-          [&out](std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); },
-          command_line.settings);
-      if (!out.flush()) throw Error("standard output", "cannot write the language source");
+      for (const std::string& source : command_line_.files) ScrambleOne(source);
     }
-    return kExitSuccess;
-  } catch (const Error& error) {
-    err << error.what() << '\n';
-    return kExitFailure;
-  } catch (const std::exception& error) {
-    err << PathText(input) << ": " << error.what() << '\n';
-    return kExitFailure;
+    if (command_line_.statistics) {
+      err_ << Plural(files_, "file") << ", " << Plural(strings_, "string") << ", " << failed_ << " failed\n";
+    }
+    return failed_ == 0 ? kExitSuccess : kExitFailure;
   }
-}
 
-}  // namespace
+ private:
+  // Works out where the scrambled file of `name` goes, then converts it.
+  void ScrambleOne(const std::string& name) {
+    ++files_;
+    // Folder and name joined again, so that the report shows the system's
+    // own separator between them, as it does in the target.
+    const fs::path given = PathFromText(name);
+    const fs::path source = given.has_parent_path() ? given.parent_path() / given.filename() : given;
+    try {
+      Target target;
+      std::vector<Warning> warnings;
+      if (name != kStandardStream && !command_line_.output) {
+        // Worked out for check too, which validates the name as scramble.
+        const std::string file_name = PathText(source.filename());
+        target.path = TargetPath(
+            command_line_.output_directory ? PathFromText(*command_line_.output_directory) : source.parent_path(),
+            file_name);
+        if (std::optional<std::string> warning = TargetNameWarning(file_name)) {
+          warnings.push_back({source, 0, std::move(*warning)});
+        }
+      }
+      if (command_line_.action == Action::kCheck) {
+        target.kind = Target::Kind::kNowhere;
+      } else if (command_line_.output) {
+        target = NamedTarget(*command_line_.output);
+      } else if (name == kStandardStream) {
+        target = {Target::Kind::kStandardOutput, kStandardOutputName};
+      }
+      // With --werror a warning already known means that nothing is
+      // written; the source is still read for the rest.
+      if (command_line_.warnings_are_errors && !warnings.empty()) target.kind = Target::Kind::kNowhere;
+      ConversionSummary summary = Scramble(source, target);
+      warnings.insert(warnings.end(), summary.warnings.begin(), summary.warnings.end());
+      summary.warnings = std::move(warnings);
+      if (command_line_.warnings_are_errors && !summary.warnings.empty()) summary.written = false;
+      ReportScramble(summary, target);
+    } catch (const Error& error) {
+      Fail(error);
+    } catch (const std::exception& error) {
+      Fail(DiagnosticText(source, 0, Printable(error.what())));
+    }
+  }
 
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  ConversionSummary Scramble(const fs::path& source, const Target& target) {
+    const ConversionOptions options{command_line_.settings, command_line_.code_pages, true,
+                                    command_line_.warnings_are_errors};
+    switch (target.kind) {
+      case Target::Kind::kReplacedFile:
+        return ScrambleLanguageSource(source, target.path, options, file_system_);
+      case Target::Kind::kNowhere:
+        return ScrambleLanguageSource(source, [](std::string_view) {}, options, file_system_);
+      case Target::Kind::kStream:
+        return IntoStream(target.path, [&](std::ostream& stream) {
+          return ScrambleToStream(source, stream, target.path, options);
+        });
+      case Target::Kind::kStandardOutput:
+        return ScrambleToStream(source, out_, target.path, options);
+    }
+    throw std::logic_error("unknown kind of target");
+  }
+
+  // A stream cannot be replaced whole; with --werror the file is held back
+  // until it is known to have no warning.
+  ConversionSummary ScrambleToStream(const fs::path& source, std::ostream& stream, const fs::path& name,
+                                     const ConversionOptions& options) {
+    if (!options.warnings_are_errors) {
+      ConversionSummary summary = ScrambleLanguageSource(source, StreamSink(stream, name), options, file_system_);
+      FlushStream(stream, name);
+      return summary;
+    }
+    std::string held;
+    ConversionSummary summary = ScrambleLanguageSource(
+        source, [&held](std::string_view text) { held.append(text); }, options, file_system_);
+    if (summary.written) {
+      StreamSink(stream, name)(held);
+      FlushStream(stream, name);
+    }
+    return summary;
+  }
+
+  // The per-file report: warnings, then the outcome.
+  void ReportScramble(const ConversionSummary& summary, const Target& target) {
+    PrintWarnings(summary.warnings);
+    if (!summary.written) {
+      Fail(DiagnosticText(summary.source, 0, "nothing written: --werror makes its warnings errors"));
+      return;
+    }
+    strings_ += summary.strings;
+    std::string line = Shown(summary.source);
+    if (target.kind != Target::Kind::kNowhere) line += " -> " + Shown(target.path);
+    line += ": " + Plural(summary.strings, "string");
+    if (command_line_.verbosity == Verbosity::kVerbose) {
+      line += " (count " + std::to_string(summary.count) + ", " + Plural(static_cast<std::int64_t>(summary.bytes), "byte") +
+              " of text read)";
+    }
+    const bool check = target.kind == Target::Kind::kNowhere;
+    PrintResult(line, check, target.kind == Target::Kind::kStandardOutput);
+  }
+
+  // A success line: on standard output, unless that carries a file; then,
+  // like a check's, only when verbose, and a file's on standard error.
+  void PrintResult(const std::string& line, bool only_when_verbose, bool output_carries_file) {
+    if (command_line_.verbosity == Verbosity::kQuiet) return;
+    if ((only_when_verbose || output_carries_file) && command_line_.verbosity != Verbosity::kVerbose) return;
+    (output_carries_file ? err_ : out_) << line << '\n';
+  }
+
+  void Unscramble() {
+    ++files_;
+    const fs::path input = PathFromText(command_line_.files.front());
+    const Target target = command_line_.output ? NamedTarget(*command_line_.output)
+                                               : Target{Target::Kind::kStandardOutput, kStandardOutputName};
+    try {
+      UnscrambleSummary summary;
+      if (target.kind == Target::Kind::kReplacedFile) {
+        summary = UnscrambleLanguageFile(input, target.path, command_line_.settings, command_line_.code_pages,
+                                         file_system_);
+      } else if (target.kind == Target::Kind::kStream) {
+        summary.strings = IntoStream(target.path, [&](std::ostream& stream) {
+          return UnscrambleLanguageFile(input, StreamSink(stream, target.path), command_line_.settings,
+                                        command_line_.code_pages, file_system_);
+        });
+      } else {
+        summary.strings = UnscrambleLanguageFile(input, StreamSink(out_, target.path), command_line_.settings,
+                                                 command_line_.code_pages, file_system_);
+        FlushStream(out_, target.path);
+      }
+      PrintWarnings(summary.warnings);
+      strings_ += summary.strings;
+      PrintResult(Shown(input) + " -> " + Shown(target.path) + ": " + Plural(summary.strings, "string"), true,
+                  target.kind == Target::Kind::kStandardOutput);
+    } catch (const DamagedFileError& error) {
+      Fail(error.what() + std::string(kDamagedFileHint));
+    } catch (const Error& error) {
+      Fail(error);
+    } catch (const std::exception& error) {
+      Fail(DiagnosticText(input, 0, Printable(error.what())));
+    }
+  }
+
+  void PrintWarnings(const std::vector<Warning>& warnings) {
+    for (const Warning& warning : warnings) {
+      err_ << DiagnosticText(warning.path, warning.line, "warning: " + warning.message) << '\n';
+    }
+  }
+
+  void Fail(const std::string& message) {
+    ++failed_;
+    err_ << message << '\n';
+  }
+
+  void Fail(const Error& error) {
+    if (error.path() == kStandardOutputName) output_failure_reported_ = true;
+    Fail(std::string(error.what()));
+  }
+
+  const CommandLine& command_line_;
+  StandardInputFileSystem file_system_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::int64_t files_ = 0;
+  std::int64_t strings_ = 0;
+  std::int64_t failed_ = 0;
+  bool output_failure_reported_ = false;
+};
+
+int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
+             bool& output_failure_reported) {
   CommandLine command_line;
   try {
     command_line = ParseCommandLine(arguments);
@@ -82,11 +294,34 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
       out << VersionText();
       return kExitSuccess;
     case Action::kScramble:
-      return Scramble(command_line, out, err);
+    case Action::kCheck:
     case Action::kUnscramble:
-      return Unscramble(command_line, out, err);
+    {
+      Session session(command_line, in, out, err);
+      const int status = session.Run();
+      output_failure_reported = session.output_failure_reported();
+      return status;
+    }
   }
   return kExitUsage;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in) {
+  bool output_failure_reported = false;
+  int status = Dispatch(arguments, out, err, in, output_failure_reported);
+  // Every line that lgz meant to print must have reached its stream, as with
+  // GNU tools: a full disk or a closed standard output is a failure. When a
+  // write has already failed (a long text is written at once), errno still
+  // tells why.
+  if (out) errno = 0;
+  if (!out.flush() && !output_failure_reported) {
+    err << "lgz: " << kStandardOutputName << ": cannot write" << SystemReason() << '\n';
+    if (status == kExitSuccess) status = kExitFailure;
+  }
+  if (!err.flush() && status == kExitSuccess) status = kExitFailure;
+  return status;
 }
 
 }  // namespace lgz::cli

@@ -1,6 +1,8 @@
 #ifndef LGZ_CLI_COMMANDS_H_
 #define LGZ_CLI_COMMANDS_H_
 
+#include <iostream>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,8 +15,11 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-// Runs lgz with the arguments after the program name; returns the exit status.
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Runs lgz with the arguments after the program name; returns the exit
+// status. `in` is the source "-"; `out` gets report lines and the files
+// written to standard output, `err` errors, warnings and statistics. A
+// failure to write either stream makes the status 1.
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in = std::cin);
 
 }  // namespace lgz::cli
 

@@ -32,7 +32,10 @@ int RunLgz(const std::vector<std::string>& arguments) {
 // console shows that. Standard output is binary: a language source already
 // ends its lines in CR LF, and the text mode would make them CR CR LF.
 // Messages on standard error end in LF alike, as they do on the output.
+// Standard input, the source or scrambled file "-", is binary too: the text
+// mode would drop the CR of every CR LF and stop at the first byte 0x1A.
 int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);

@@ -1,6 +1,10 @@
 #include "conversion/convert_language_file.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "conversion/atomic_file.h"
+#include "conversion/content_warnings.h"
 #include "conversion/convert.h"
 #include "conversion/error.h"
 #include "conversion/path_text.h"
@@ -18,6 +22,69 @@ constexpr char kTargetExtension[] = "lgz";
 static_assert(SourceItemReader::kMaxKeptLength > static_cast<std::size_t>(MaxStringLength(0)),
               "a string that the reader cuts must be one that no record can hold");
 
+// The job's steps between opening both files and closing them: the count,
+// then each string read, checked, converted and written. Closes the source.
+ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemReader& source,
+                               ScrambledFileWriter& target, const ConversionOptions& options) {
+  ConversionSummary summary;
+  summary.source = path;
+  std::optional<CodePageConverter> converter;
+  if (!options.code_pages.empty()) converter.emplace(options.code_pages.from, options.code_pages.to);
+  ContentWarnings warnings;
+
+  const std::int32_t count = source.ReadCount();
+  if (!CountFits(count)) {
+    throw Error(path,
+                "the count " + std::to_string(count) + " is out of range; it must be from " +
+                    std::to_string(kMinCount) + " to " + std::to_string(kMaxCount),
+                source.item_line());
+  }
+  summary.count = count;
+  target.WriteCount(count);
+
+  for (std::int32_t number = 1; number <= count; ++number) {
+    const auto text = source.ReadString();
+    if (!text) {
+      throw Error(path,
+                  "the file ends after " + std::to_string(number - 1) + " of the " + std::to_string(count) +
+                      " strings that its count announces",
+                  source.end_line());
+    }
+    std::string_view string = *text;
+    std::size_t length = source.item_length();
+    std::string converted;
+    // A cut item is too long whatever the conversion makes of it.
+    if (converter && length <= SourceItemReader::kMaxKeptLength) {
+      try {
+        converted = converter->Convert(string);
+      } catch (const CodePageError& error) {
+        throw Error(path, "string " + std::to_string(number) + ": " + error.what(),
+                    source.item_line() + LineEndsBefore(string, error.offset()));
+      }
+      string = converted;
+      length = string.size();
+    }
+    if (!LengthFits(length, options.settings.bias)) {
+      throw Error(path,
+                  "string " + std::to_string(number) + " has " + std::to_string(length) +
+                      " characters; at most " + std::to_string(MaxStringLength(options.settings.bias)) + " fit",
+                  source.item_line());
+    }
+    if (options.warn_about_content && !converter) warnings.AddString(string, source.item_line());
+    summary.bytes += source.item_length();
+    target.WriteRecord(Convert(string, options.settings.key));
+    ++summary.strings;
+  }
+
+  if (options.warn_about_content) {
+    warnings.ReadRest(source, count);
+    summary.warnings = warnings.Take(path);
+  }
+  source.Close();
+  summary.written = !options.warnings_are_errors || summary.warnings.empty();
+  return summary;
+}
+
 }  // namespace
 
 std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name) {
@@ -29,59 +96,61 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
   return folder / PathFromText(file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
 }
 
+std::optional<std::string> TargetNameWarning(const std::string& file_name) {
+  const std::string_view expected = ".txt";
+  // Too short a name has no target at all, which is an error of its own.
+  if (file_name.size() < kCutFromName) return std::nullopt;
+  const bool matches =
+      file_name.size() >= expected.size() &&
+      std::equal(expected.begin(), expected.end(), file_name.end() - static_cast<std::ptrdiff_t>(expected.size()),
+                 [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  if (matches) return std::nullopt;
+  return "the name does not end in \".txt\", and its last three bytes are cut whatever they are: the target "
+         "is \"" +
+         Printable(PathText(TargetPath("", file_name))) + "\"";
+}
+
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
                                       ScrambleSettings settings, FileSystem& file_system) {
-  ConversionSummary summary;
-  summary.source = folder / PathFromText(file_name);
-  summary.target = TargetPath(folder, file_name);
-  if (summary.target == summary.source) {
-    throw Error(summary.source, "the name ends in \"" + std::string(kTargetExtension) +
-                                    "\", so its scrambled file would replace the file itself");
+  const std::filesystem::path source = folder / PathFromText(file_name);
+  const std::filesystem::path target = TargetPath(folder, file_name);
+  if (target == source) {
+    throw Error(source, "the name ends in \"" + std::string(kTargetExtension) +
+                            "\", so its scrambled file would replace the file itself");
   }
-
-  SourceItemReader source(file_system);
-  source.Open(summary.source);
-  RefuseToReplaceInput(file_system, summary.source, source.identity(), summary.target, "its scrambled file");
-  ScrambledFileWriter target(settings, file_system);
-  target.Open(summary.target);
-
-  const std::int32_t count = source.ReadCount();
-  if (!CountFits(count)) {
-    throw Error(summary.source,
-                "the count " + std::to_string(count) + " is out of range; it must be from " +
-                    std::to_string(kMinCount) + " to " + std::to_string(kMaxCount),
-                source.item_line());
-  }
-  target.WriteCount(count);
-
-  for (std::int32_t number = 1; number <= count; ++number) {
-    const std::optional<std::string> text = source.ReadString();
-    if (!text) {
-      throw Error(summary.source,
-                  "the file ends after " + std::to_string(number - 1) + " of the " + std::to_string(count) +
-                      " strings that its count announces",
-                  source.end_line());
-    }
-    if (!LengthFits(source.item_length(), settings.bias)) {
-      throw Error(summary.source,
-                  "string " + std::to_string(number) + " has " + std::to_string(source.item_length()) +
-                      " characters; at most " + std::to_string(MaxStringLength(settings.bias)) + " fit",
-                  source.item_line());
-    }
-    target.WriteRecord(Convert(*text, settings.key));
-    ++summary.strings;
-  }
-
-  source.Close();
-  if (std::optional<std::string> warning = target.Close()) {
-    summary.warnings.push_back({summary.target, 0, std::move(*warning)});
-  }
-  return summary;
+  return ScrambleLanguageSource(source, target, ConversionOptions{settings, {}, false, false}, file_system);
 }
 
 ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings,
                                       FileSystem& file_system) {
   return ConvertLanguageFile(source.parent_path(), PathText(source.filename()), settings, file_system);
+}
+
+ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const std::filesystem::path& target,
+                                         const ConversionOptions& options, FileSystem& file_system) {
+  SourceItemReader reader(file_system);
+  reader.Open(source);
+  RefuseToReplaceInput(file_system, source, reader.identity(), target, "its scrambled file");
+  ScrambledFileWriter writer(options.settings, file_system);
+  writer.Open(target);
+  ConversionSummary summary = ReadAndWrite(source, reader, writer, options);
+  summary.target = target;
+  if (!summary.written) return summary;
+  if (std::optional<std::string> warning = writer.Close()) {
+    summary.warnings.push_back({target, 0, std::move(*warning)});
+  }
+  return summary;
+}
+
+ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const TextSink& sink,
+                                         const ConversionOptions& options, FileSystem& file_system) {
+  SourceItemReader reader(file_system);
+  reader.Open(source);
+  ScrambledFileWriter writer(options.settings, file_system);
+  writer.Open(sink);
+  ConversionSummary summary = ReadAndWrite(source, reader, writer, options);
+  if (summary.written) writer.Close();
+  return summary;
 }
 
 }  // namespace lgz

@@ -31,7 +31,7 @@ std::int32_t ScrambledFileReader::ReadCount() {
   char field[kCountSize];
   const std::size_t got = ReadUpTo(field, sizeof field);
   if (got != sizeof field) {
-    throw Error(path_, "the file ends inside its 4-byte count field, after " + std::to_string(got) + " bytes");
+    throw DamagedFileError(path_, "the file ends inside its 4-byte count field, after " + std::to_string(got) + " bytes");
   }
   return DecodeFixed32(field);
 }
@@ -42,17 +42,17 @@ std::string ScrambledFileReader::ReadRecord(std::int64_t number) {
   char field[kLengthFieldSize];
   const std::size_t got = ReadUpTo(field, sizeof field);
   if (got != sizeof field) {
-    throw Error(path_, where + ": the file ends inside its 2-byte length field");
+    throw DamagedFileError(path_, where + ": the file ends inside its 2-byte length field");
   }
   const std::int32_t length = DecodeFixed16(field) - settings_.bias;
   if (length < 0) {
-    throw Error(path_, where + ": its length field " + std::to_string(DecodeFixed16(field)) +
+    throw DamagedFileError(path_, where + ": its length field " + std::to_string(DecodeFixed16(field)) +
                            " is below the length bias " + std::to_string(settings_.bias));
   }
   std::string scrambled(static_cast<std::size_t>(length), '\0');
   const std::size_t read = ReadUpTo(scrambled.data(), scrambled.size());
   if (read != scrambled.size()) {
-    throw Error(path_, where + ": the file ends after " + std::to_string(read) + " of its " +
+    throw DamagedFileError(path_, where + ": the file ends after " + std::to_string(read) + " of its " +
                            std::to_string(length) + " bytes");
   }
   return Convert(scrambled, settings_.key);

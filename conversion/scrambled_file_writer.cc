@@ -21,6 +21,14 @@ ScrambledFileWriter::~ScrambledFileWriter() = default;
 
 void ScrambledFileWriter::Open(const std::filesystem::path& path) {
   file_ = std::make_unique<AtomicFile>(file_system_, path);
+  sink_ = nullptr;
+  buffer_.clear();
+  buffer_.reserve(kWriteBufferSize);
+}
+
+void ScrambledFileWriter::Open(TextSink sink) {
+  file_.reset();
+  sink_ = std::move(sink);
   buffer_.clear();
   buffer_.reserve(kWriteBufferSize);
 }
@@ -38,13 +46,18 @@ void ScrambledFileWriter::WriteRecord(std::string_view converted) {
 
 std::optional<std::string> ScrambledFileWriter::Close() {
   Flush();
+  if (!file_) return std::nullopt;
   std::optional<std::string> warning = file_->Commit();
   file_.reset();
   return warning;
 }
 
 void ScrambledFileWriter::Flush() {
-  file_->Append(buffer_);
+  if (file_) {
+    file_->Append(buffer_);
+  } else {
+    sink_(buffer_);
+  }
   buffer_.clear();
 }
 

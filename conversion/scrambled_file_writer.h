@@ -11,6 +11,7 @@
 #include "conversion/atomic_file.h"
 #include "conversion/file_system.h"
 #include "conversion/settings.h"
+#include "conversion/text_sink.h"
 
 namespace lgz {
 
@@ -27,6 +28,9 @@ class ScrambledFileWriter {
 
   // Open comes first; the other calls need an open writer.
   void Open(const std::filesystem::path& path);
+  // Writes into `sink` directly instead (a stream, which cannot be replaced):
+  // it may have received part of the file before a failure.
+  void Open(TextSink sink);
   void WriteCount(std::int32_t count);
   // `converted` has already been through Convert. Its length must satisfy
   // LengthFits(); the caller reports a longer string with its own context.
@@ -41,6 +45,7 @@ class ScrambledFileWriter {
   ScrambleSettings settings_;
   FileSystem& file_system_;
   std::unique_ptr<AtomicFile> file_;
+  TextSink sink_;  // used when there is no file_
   std::string buffer_;
 };
 

@@ -1,5 +1,6 @@
 #include "conversion/unscramble_language_file.h"
 
+#include <optional>
 #include <string>
 
 #include "conversion/atomic_file.h"
@@ -12,15 +13,27 @@ namespace {
 // The text is passed on in pieces of about this size.
 constexpr std::size_t kOutputChunk = 1 << 20;
 
-// Reads an opened file to its end into `sink`.
-std::int64_t Unscramble(ScrambledFileReader& reader, const TextSink& sink) {
+// Reads an opened file to its end into `sink`, each string converted from
+// `code_pages.to` back to `code_pages.from` when they are given.
+std::int64_t Unscramble(const std::filesystem::path& input, ScrambledFileReader& reader, const TextSink& sink,
+                        const CodePages& code_pages) {
+  std::optional<CodePageConverter> converter;
+  if (!code_pages.empty()) converter.emplace(code_pages.to, code_pages.from);
   std::string text;
   const std::int32_t count = reader.ReadCount();
   AppendCountLine(text, count);
   // 64 bits, so that counting past the largest count cannot overflow.
   std::int64_t number = 1;
   for (; number <= count; ++number) {
-    AppendStringLine(text, reader.ReadRecord(number));
+    std::string record = reader.ReadRecord(number);
+    if (converter) {
+      try {
+        record = converter->Convert(record);
+      } catch (const CodePageError& error) {
+        throw Error(input, "string " + std::to_string(number) + ": " + error.what());
+      }
+    }
+    AppendStringLine(text, record);
     if (text.size() >= kOutputChunk) {
       sink(text);
       text.clear();
@@ -35,19 +48,31 @@ std::int64_t Unscramble(ScrambledFileReader& reader, const TextSink& sink) {
 
 std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
                                     ScrambleSettings settings, FileSystem& file_system) {
+  return UnscrambleLanguageFile(input, sink, settings, CodePages{}, file_system);
+}
+
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
+                                    ScrambleSettings settings, const CodePages& code_pages, FileSystem& file_system) {
   ScrambledFileReader reader(settings, file_system);
   reader.Open(input);
-  return Unscramble(reader, sink);
+  return Unscramble(input, reader, sink, code_pages);
 }
 
 UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
                                          ScrambleSettings settings, FileSystem& file_system) {
+  return UnscrambleLanguageFile(input, output, settings, CodePages{}, file_system);
+}
+
+UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
+                                         ScrambleSettings settings, const CodePages& code_pages,
+                                         FileSystem& file_system) {
   ScrambledFileReader reader(settings, file_system);
   reader.Open(input);
   RefuseToReplaceInput(file_system, input, reader.identity(), output, "the output");
   AtomicFile file(file_system, output);
   UnscrambleSummary summary;
-  summary.strings = Unscramble(reader, [&file](std::string_view text) { file.Append(text); });
+  summary.strings =
+      Unscramble(input, reader, [&file](std::string_view text) { file.Append(text); }, code_pages);
   if (std::optional<std::string> warning = file.Commit()) summary.warnings.push_back({output, 0, std::move(*warning)});
   return summary;
 }

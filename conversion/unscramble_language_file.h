@@ -3,18 +3,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <string_view>
 #include <vector>
 
+#include "conversion/code_page.h"
 #include "conversion/error.h"
 #include "conversion/file_system.h"
 #include "conversion/settings.h"
+#include "conversion/text_sink.h"
 
 namespace lgz {
-
-// Receives the text of a language source piece by piece, in order.
-using TextSink = std::function<void(std::string_view text)>;
 
 // Turns the scrambled language file `input` back into a language source: the
 // count on the first line, then every string quoted with inner quotes
@@ -25,6 +22,12 @@ using TextSink = std::function<void(std::string_view text)>;
 // have received the text of the strings before the damage.
 std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
                                     ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
+// As above, each string converted from `code_pages.to` back to
+// `code_pages.from`: the reverse of what scrambling with them does. A string
+// that cannot be converted is an error naming its record.
+std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
+                                    ScrambleSettings settings, const CodePages& code_pages,
+                                    FileSystem& file_system = FileSystem::Default());
 
 struct UnscrambleSummary {
   std::int64_t strings = 0;
@@ -34,7 +37,10 @@ struct UnscrambleSummary {
 // As above, into the file `output`, which is replaced only by the complete
 // text: a damaged input leaves an existing `output` as it was.
 UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
-                                    ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
+                                         ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
+UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, const std::filesystem::path& output,
+                                         ScrambleSettings settings, const CodePages& code_pages,
+                                         FileSystem& file_system = FileSystem::Default());
 
 }  // namespace lgz
 

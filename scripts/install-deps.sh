@@ -6,9 +6,10 @@
 #   --fuzz       clang and its libFuzzer runtime      (make fuzz)
 #   --analysis   clang-tidy and cppcheck               (make analysis)
 #   --bench      Google Benchmark, hyperfine, time, strace (make bench)
+#   --package    lintian and hardening-check           (the test debian_package)
 #   --windows    the MinGW-w64 cross compiler, GoogleTest's sources, Wine
 #                (make windows)
-#   --ci         --fuzz and --analysis                 (.ci/run)
+#   --ci         --fuzz, --analysis and --package      (.ci/run)
 set -euo pipefail
 
 packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps imagemagick
@@ -16,15 +17,18 @@ packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-
 fuzz_packages=(clang libclang-rt-14-dev)
 analysis_packages=(clang-tidy cppcheck)
 bench_packages=(libbenchmark-dev hyperfine time strace)
+package_packages=(lintian devscripts)
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 for option in "$@"; do
   case "$option" in
     --fuzz) packages+=("${fuzz_packages[@]}") ;;
     --analysis) packages+=("${analysis_packages[@]}") ;;
     --bench) packages+=("${bench_packages[@]}") ;;
+    --package) packages+=("${package_packages[@]}") ;;
     --windows) packages+=("${windows_packages[@]}") ;;
-    --ci) packages+=("${fuzz_packages[@]}" "${analysis_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown option $option (--fuzz, --analysis, --bench, --windows, --ci)" >&2; exit 2 ;;
+    --ci) packages+=("${fuzz_packages[@]}" "${analysis_packages[@]}" "${package_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown option $option (--fuzz, --analysis, --bench, --package, --windows, --ci)" >&2
+      exit 2 ;;
   esac
 done
 

@@ -1,8 +1,19 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#endif
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cli/commands.h"
 #include "conversion/path_text.h"
 #include "conversion/settings.h"
 #include "tests/support/run_program.h"
@@ -18,135 +29,588 @@ using lgz::testing::ScrambledBytes;
 using lgz::testing::TempFolder;
 using lgz::testing::WriteFile;
 
-using Outcome = lgz::testing::ProgramOutcome;
+using Files = std::map<std::string, std::string>;
 
-// Runs the lgz program in `folder` and gathers what it printed.
-Outcome Lgz(const TempFolder& folder, const std::vector<std::string>& arguments) {
-  return lgz::testing::RunProgram(LGZ_BINARY, arguments, folder.path());
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Every file under `folder` (relative names, "/" between folders) with its
+// content, and every symbolic link as "-> " and where it points; folders
+// themselves are not listed.
+Files FilesIn(const fs::path& folder) {
+  Files files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).generic_string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[name] = ReadFile(entry.path());
+    }
+  }
+  return files;
 }
 
-TEST(CliTest, ScrambleConvertsEachSourceAndReportsIt) {
-  TempFolder folder;
-  fs::create_directory(folder / "sub");
-  WriteFile(folder / "FR.TXT", "2\r\n\"Oui, non\"\r\nCaf\xE9\r\n");
-  WriteFile(folder / "sub" / "es.txt", "1\nuno\n");
-  const Outcome run = Lgz(folder, {"scramble", "FR.TXT", "sub/es.txt"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  // The folder and the name are joined by the system's own separator.
-  EXPECT_EQ(run.out, "FR.TXT -> FR.lgz: 2 strings\n" + PathText(fs::path("sub") / "es.txt") + " -> " +
-                         PathText(fs::path("sub") / "es.lgz") + ": 1 string\n");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadFile(folder / "FR.lgz"), ScrambledBytes(2, {"Oui, non", "Caf\xE9"}));
-  EXPECT_EQ(ReadFile(folder / "sub" / "es.lgz"), ScrambledBytes(1, {"uno"}));
+void Populate(const TempFolder& folder, const Files& files) {
+  for (const auto& [name, content] : files) {
+    const fs::path path = folder / name;
+    fs::create_directories(path.parent_path());
+    WriteFile(path, content);
+  }
 }
 
-TEST(CliTest, ScrambleGoesOnAfterAFailureAndExitsWithOne) {
+// Runs lgz in this process, in `folder`, through the same function as the
+// program, with `input` as standard input.
+Outcome RunIn(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& input = "") {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = cli::Run(arguments, out, err, in);
+  fs::current_path(before);
+  return {status, out.str(), err.str()};
+}
+
+std::string Usage(const std::string& message) {
+  return "lgz: " + message + "\nTry 'lgz --help' for more information.\n";
+}
+
+const std::string kFrSource = "2\r\n\"Oui, non\"\r\nCaf\xE9\r\n";
+const std::string kFrScrambled = ScrambledBytes(2, {"Oui, non", "Caf\xE9"});
+const std::string kFrUnscrambled = "2\r\n\"Oui, non\"\r\n\"Caf\xE9\"\r\n";
+
+// One run of lgz: the arguments and what the folder and standard input hold
+// before, then the exit status, both streams and every file afterwards.
+struct Row {
+  std::string name;
+  std::vector<std::string> arguments;
+  Files before;
+  std::string input;
+  int status;
+  std::string out;
+  std::string err;
+  Files after;
+  // Symbolic links made before the run: name, then what it points to.
+  Files links = {};
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class CliRowTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CliRowTest, Holds) {
+  const Row& row = GetParam();
   TempFolder folder;
-  WriteFile(folder / "BAD.TXT", "5\r\na\r\nb\r\nc\r\n");
-  WriteFile(folder / "BAD.lgz", "kept");
-  WriteFile(folder / "GOOD.TXT", "1\r\nok\r\n");
-  const Outcome run = Lgz(folder, {"scramble", "BAD.TXT", "MISSING.TXT", "GOOD.TXT"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
+  Populate(folder, row.before);
+  for (const auto& [name, to] : row.links) fs::create_symlink(to, folder / name);
+  const Outcome run = RunIn(folder, row.arguments, row.input);
+  EXPECT_EQ(run.status, row.status) << run.err;
+  EXPECT_EQ(run.out, row.out);
+  EXPECT_EQ(run.err, row.err);
+  EXPECT_EQ(FilesIn(folder.path()), row.after);
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+
+const std::string kUtf8Source = "2\r\nOui\r\nCaf\xC3\xA9\r\n";
+const std::string kUtf8Warning =
+    "FR.TXT:3: warning: the text is UTF-8 and is written byte for byte, so a program that reads a single-byte code "
+    "page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE\n";
+const std::string kExtraSource = "2\r\na\r\nb\r\nc\r\n\"d\"\r\n\r\n";
+const std::string kExtraWarning =
+    "FR.TXT:4: warning: 2 more items follow the last of the 2 strings that the count announces; they are not "
+    "scrambled\n";
+const std::string kNameWarning =
+    "notes.md: warning: the name does not end in \".txt\", and its last three bytes are cut whatever they "
+    "are: the target is \"noteslgz\"\n";
+const std::string kWerror = ": nothing written: --werror makes its warnings errors\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scramble, CliRowTest,
+    ::testing::Values(
+        Row{"BesideTheSource", {"scramble", "FR.TXT", "sub/es.txt"},
+            {{"FR.TXT", kFrSource}, {"sub/es.txt", "1\nuno\n"}}, "", 0,
+            "FR.TXT -> FR.lgz: 2 strings\n" + PathText(fs::path("sub") / "es.txt") + " -> " +
+                PathText(fs::path("sub") / "es.lgz") + ": 1 string\n",
+            "",
+            {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}, {"sub/es.txt", "1\nuno\n"},
+             {"sub/es.lgz", ScrambledBytes(1, {"uno"})}}},
+        Row{"OutputAfterTheOperand", {"scramble", "FR.TXT", "-o", "out/FR.lgz"},
+            {{"FR.TXT", kFrSource}, {"out/keep", ""}}, "", 0, "FR.TXT -> out/FR.lgz: 2 strings\n", "",
+            {{"FR.TXT", kFrSource}, {"out/keep", ""}, {"out/FR.lgz", kFrScrambled}}},
+        Row{"AttachedShortOutput", {"-oOUT.lgz", "scramble", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 0,
+            "FR.TXT -> OUT.lgz: 2 strings\n", "", {{"FR.TXT", kFrSource}, {"OUT.lgz", kFrScrambled}}},
+        Row{"OutputDirectoryQuiet", {"scramble", "-q", "--output-dir", "out", "FR.TXT", "sub/es.txt"},
+            {{"FR.TXT", kFrSource}, {"sub/es.txt", "1\nuno\n"}, {"out/keep", ""}}, "", 0, "", "",
+            {{"FR.TXT", kFrSource}, {"sub/es.txt", "1\nuno\n"}, {"out/keep", ""}, {"out/FR.lgz", kFrScrambled},
+             {"out/es.lgz", ScrambledBytes(1, {"uno"})}}},
+        Row{"Verbose", {"scramble", "FR.TXT", "--verbose"}, {{"FR.TXT", kFrSource}}, "", 0,
+            "FR.TXT -> FR.lgz: 2 strings (count 2, 12 bytes of text read)\n", "",
+            {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}},
+        Row{"StatisticsAfterAFailure", {"--statistics", "scramble", "BAD.TXT", "MISSING.TXT", "FR.TXT"},
+            {{"BAD.TXT", "5\r\na\r\nb\r\nc\r\n"}, {"BAD.lgz", "kept"}, {"FR.TXT", kFrSource}}, "", 1,
+            "FR.TXT -> FR.lgz: 2 strings\n",
             "BAD.TXT:4: the file ends after 3 of the 5 strings that its count announces\n"
-            "MISSING.TXT: cannot open the file: " + lgz::testing::NoSuchFileText() + "\n");
-  EXPECT_EQ(run.out, "GOOD.TXT -> GOOD.lgz: 1 string\n");
-  EXPECT_EQ(ReadFile(folder / "BAD.lgz"), "kept");
-  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"BAD.TXT", "BAD.lgz", "GOOD.TXT", "GOOD.lgz"}));
+            "MISSING.TXT: cannot open the file: " + lgz::testing::NoSuchFileText() + "\n"
+            "3 files, 2 strings, 2 failed\n",
+            {{"BAD.TXT", "5\r\na\r\nb\r\nc\r\n"}, {"BAD.lgz", "kept"}, {"FR.TXT", kFrSource},
+             {"FR.lgz", kFrScrambled}}},
+        Row{"QuietStillReportsFailures", {"-q", "scramble", "BAD.TXT", "FR.TXT"},
+            {{"BAD.TXT", "2\r\na\r\n"}, {"FR.TXT", kFrSource}}, "", 1, "",
+            "BAD.TXT:2: the file ends after 1 of the 2 strings that its count announces\n",
+            {{"BAD.TXT", "2\r\na\r\n"}, {"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}},
+        Row{"QuietStillWarnsAndOneFileIsOne", {"-q", "--statistics", "scramble", "notes.md"},
+            {{"notes.md", "1\r\nx\r\n"}}, "", 0, "", kNameWarning + "1 file, 1 string, 0 failed\n",
+            {{"notes.md", "1\r\nx\r\n"}, {"noteslgz", ScrambledBytes(1, {"x"})}}},
+        Row{"StandardInputToStandardOutput", {"scramble", "-"}, {}, kFrSource, 0, kFrScrambled, "", {}},
+        Row{"StandardInputToAFile", {"scramble", "-", "-o", "FR.lgz"}, {}, kFrSource, 0,
+            "- -> FR.lgz: 2 strings\n", "", {{"FR.lgz", kFrScrambled}}},
+        Row{"FileToStandardOutput", {"scramble", "-o", "-", "FR.TXT", "-v"}, {{"FR.TXT", kFrSource}}, "", 0,
+            kFrScrambled, "FR.TXT -> standard output: 2 strings (count 2, 12 bytes of text read)\n",
+            {{"FR.TXT", kFrSource}}},
+        Row{"OutputIsTheSource", {"scramble", "FR.TXT", "-o", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 1, "",
+            "FR.TXT: its scrambled file FR.TXT is this very file (through a link or another name for it), so "
+            "writing it would destroy it; nothing was written\n",
+            {{"FR.TXT", kFrSource}}},
+        Row{"DamagedStandardInput", {"scramble", "-"}, {}, "3\r\na\r\n", 1, "",
+            "-:2: the file ends after 1 of the 3 strings that its count announces\n", {}},
+        Row{"DoubleDashEndsOptions", {"scramble", "--", "-x.TXT"}, {{"-x.TXT", "1\r\na\r\n"}}, "", 0,
+            "-x.TXT -> -x.lgz: 1 string\n", "", {{"-x.TXT", "1\r\na\r\n"}, {"-x.lgz", ScrambledBytes(1, {"a"})}}},
+        Row{"ControlBytesInContentAreEscaped", {"scramble", "FR.TXT"}, {{"FR.TXT", "\x1B[2J\r\n"}}, "", 1, "",
+            "FR.TXT:1: the first item must be the number of strings, but \"\\x1B[2J\" is not a whole number from "
+            "-2147483648 to 2147483647\n",
+            {{"FR.TXT", "\x1B[2J\r\n"}}}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, CliRowTest,
+    ::testing::Values(
+        Row{"ItemsAfterTheLastString", {"scramble", "FR.TXT"}, {{"FR.TXT", kExtraSource}}, "", 0,
+            "FR.TXT -> FR.lgz: 2 strings\n", kExtraWarning,
+            {{"FR.TXT", kExtraSource}, {"FR.lgz", ScrambledBytes(2, {"a", "b"})}}},
+        Row{"OneItemAfterTheOnlyString", {"scramble", "FR.TXT"}, {{"FR.TXT", "1,a,b"}}, "", 0,
+            "FR.TXT -> FR.lgz: 1 string\n",
+            "FR.TXT:1: warning: 1 more item follows the one string that the count announces; it is not scrambled\n",
+            {{"FR.TXT", "1,a,b"}, {"FR.lgz", ScrambledBytes(1, {"a"})}}},
+        Row{"UnreadableItemsAfterTheLastString", {"scramble", "FR.TXT"}, {{"FR.TXT", "1\r\na\r\n\"b\"c\r\n"}}, "",
+            0, "FR.TXT -> FR.lgz: 1 string\n",
+            "FR.TXT:3: warning: at least 1 more item follows the one string that the count announces; it is not "
+            "scrambled\n",
+            {{"FR.TXT", "1\r\na\r\n\"b\"c\r\n"}, {"FR.lgz", ScrambledBytes(1, {"a"})}}},
+        Row{"Utf8Source", {"scramble", "FR.TXT"}, {{"FR.TXT", kUtf8Source}}, "", 0,
+            "FR.TXT -> FR.lgz: 2 strings\n", kUtf8Warning,
+            {{"FR.TXT", kUtf8Source}, {"FR.lgz", ScrambledBytes(2, {"Oui", "Caf\xC3\xA9"})}}},
+        Row{"Utf8OnALaterLineOfAQuotedString", {"check", "FR.TXT"}, {{"FR.TXT", "1\r\n\"a\r\nb\n\xC3\xA9\"\r\n"}},
+            "", 0, "",
+            "FR.TXT:4: warning: the text is UTF-8 and is written byte for byte, so a program that reads a "
+            "single-byte code page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE\n",
+            {{"FR.TXT", "1\r\n\"a\r\nb\n\xC3\xA9\"\r\n"}}},
+        Row{"SingleByteSourceIsNoUtf8", {"scramble", "FR.TXT"}, {{"FR.TXT", "2\r\nCaf\xC3\xA9\r\nCaf\xE9\r\n"}},
+            "", 0, "FR.TXT -> FR.lgz: 2 strings\n", "",
+            {{"FR.TXT", "2\r\nCaf\xC3\xA9\r\nCaf\xE9\r\n"}, {"FR.lgz", ScrambledBytes(2, {"Caf\xC3\xA9", "Caf\xE9"})}}},
+        Row{"OverlongFormIsNoUtf8", {"scramble", "FR.TXT"}, {{"FR.TXT", "1\r\n\xC0\xAF\r\n"}}, "", 0,
+            "FR.TXT -> FR.lgz: 1 string\n", "",
+            {{"FR.TXT", "1\r\n\xC0\xAF\r\n"}, {"FR.lgz", ScrambledBytes(1, {"\xC0\xAF"})}}},
+        Row{"SurrogateIsNoUtf8", {"check", "FR.TXT"}, {{"FR.TXT", "1\r\n\xED\xA0\x80\r\n"}}, "", 0, "", "",
+            {{"FR.TXT", "1\r\n\xED\xA0\x80\r\n"}}},
+        Row{"BeyondU10FFFFIsNoUtf8", {"check", "FR.TXT"}, {{"FR.TXT", "1\r\n\xF4\x90\x80\x80\r\n"}}, "", 0, "",
+            "", {{"FR.TXT", "1\r\n\xF4\x90\x80\x80\r\n"}}},
+        Row{"FourByteUtf8AfterLongAscii", {"check", "FR.TXT"},
+            {{"FR.TXT", "2\r\nplain ascii and long enough\r\n\"x\r\n0123456789abc\xF0\x9F\x98\x80\"\r\n"}}, "", 0, "",
+            "FR.TXT:4: warning: the text is UTF-8 and is written byte for byte, so a program that reads a "
+            "single-byte code page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE\n",
+            {{"FR.TXT", "2\r\nplain ascii and long enough\r\n\"x\r\n0123456789abc\xF0\x9F\x98\x80\"\r\n"}}},
+        Row{"NameNotEndingInTxt", {"scramble", "notes.md"}, {{"notes.md", "1\r\nx\r\n"}}, "", 0,
+            "notes.md -> noteslgz: 1 string\n", kNameWarning,
+            {{"notes.md", "1\r\nx\r\n"}, {"noteslgz", ScrambledBytes(1, {"x"})}}},
+        Row{"NameInAnyCaseOfTxtIsFine", {"scramble", "a.tXt"}, {{"a.tXt", "0"}}, "", 0, "a.tXt -> a.lgz: 0 strings\n",
+            "", {{"a.tXt", "0"}, {"a.lgz", ScrambledBytes(0, {})}}},
+        Row{"WerrorItemsAfterTheLastString", {"scramble", "--werror", "FR.TXT"},
+            {{"FR.TXT", kExtraSource}, {"FR.lgz", "kept"}}, "", 1, "", kExtraWarning + "FR.TXT" + kWerror,
+            {{"FR.TXT", kExtraSource}, {"FR.lgz", "kept"}}},
+        Row{"WerrorUtf8ToStandardOutput", {"scramble", "--werror", "-"}, {}, kUtf8Source, 1, "",
+            "-:3: warning: the text is UTF-8 and is written byte for byte, so a program that reads a single-byte "
+            "code page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE\n-" +
+                kWerror,
+            {}},
+        Row{"WerrorName", {"scramble", "notes.md", "--werror"}, {{"notes.md", "1\r\nx\r\n"}}, "", 1, "",
+            kNameWarning + "notes.md" + kWerror, {{"notes.md", "1\r\nx\r\n"}}},
+        Row{"WerrorWithoutWarnings", {"scramble", "--werror", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 0,
+            "FR.TXT -> FR.lgz: 2 strings\n", "", {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, CliRowTest,
+    ::testing::Values(
+        Row{"ValidSourceWritesNothing", {"check", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 0, "", "",
+            {{"FR.TXT", kFrSource}}},
+        Row{"VerboseSaysWhatWasRead", {"check", "-v", "FR.TXT", "-"}, {{"FR.TXT", kFrSource}}, "1\r\nab\r\n", 0,
+            "FR.TXT: 2 strings (count 2, 12 bytes of text read)\n-: 1 string (count 1, 2 bytes of text read)\n", "",
+            {{"FR.TXT", kFrSource}}},
+        Row{"ErrorsAndWarnings", {"check", "BAD.TXT", "notes.md", "--statistics"},
+            {{"BAD.TXT", "1\r\n\"a\r\n"}, {"notes.md", "0"}}, "", 1, "",
+            "BAD.TXT:2: a string starts with a double quote on this line but its closing quote is missing\n" +
+                kNameWarning + "2 files, 0 strings, 1 failed\n",
+            {{"BAD.TXT", "1\r\n\"a\r\n"}, {"notes.md", "0"}}},
+        Row{"WerrorFails", {"check", "--werror", "FR.TXT"}, {{"FR.TXT", kUtf8Source}}, "", 1, "",
+            kUtf8Warning + "FR.TXT" + kWerror, {{"FR.TXT", kUtf8Source}}}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, CliRowTest,
+    ::testing::Values(
+        Row{"Utf8ToCp1252", {"scramble", "--from-code", "UTF-8", "--to-code=CP1252", "FR.TXT"},
+            {{"FR.TXT", kUtf8Source}}, "", 0, "FR.TXT -> FR.lgz: 2 strings\n", "",
+            {{"FR.TXT", kUtf8Source}, {"FR.lgz", ScrambledBytes(2, {"Oui", "Caf\xE9"})}}},
+        Row{"Utf8ToIso88591", {"scramble", "--from-code=UTF-8", "--to-code=ISO-8859-1", "-"}, {},
+            "1\r\n\xC3\x9F\xC3\xBF\r\n", 0, ScrambledBytes(1, {"\xDF\xFF"}), "", {}},
+        Row{"Utf8ToCp1250", {"scramble", "--from-code=UTF-8", "--to-code=CP1250", "PL.TXT"},
+            {{"PL.TXT", "1\r\n\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"}}, "", 0, "PL.TXT -> PL.lgz: 1 string\n", "",
+            {{"PL.TXT", "1\r\n\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"}, {"PL.lgz", ScrambledBytes(1, {"\xA3\xF3\x64\x9F"})}}},
+        Row{"Cp1252ToUtf8", {"scramble", "--from-code=CP1252", "--to-code=UTF-8", "FR.TXT", "-o", "-"},
+            {{"FR.TXT", kFrSource}}, "", 0, ScrambledBytes(2, {"Oui, non", "Caf\xC3\xA9"}), "",
+            {{"FR.TXT", kFrSource}}},
+        Row{"UnmappableCharacter", {"scramble", "--from-code=UTF-8", "--to-code=CP1252", "ZH.TXT"},
+            {{"ZH.TXT", "2\r\nok\r\n\"a\r\n\xE4\xB8\xAD\"\r\n"}, {"ZH.lgz", "kept"}}, "", 1, "",
+            "ZH.TXT:4: string 2: the character U+4E2D has no code in CP1252\n",
+            {{"ZH.TXT", "2\r\nok\r\n\"a\r\n\xE4\xB8\xAD\"\r\n"}, {"ZH.lgz", "kept"}}},
+        Row{"EndsInsideAUtf8Character", {"scramble", "--from-code=UTF-8", "--to-code=CP1252", "FR.TXT"},
+            {{"FR.TXT", kFrSource}}, "", 1, "",
+            "FR.TXT:3: string 2: the text ends inside a character: E9 is not a whole UTF-8 character\n",
+            {{"FR.TXT", kFrSource}}},
+        Row{"NotUtf8", {"check", "--from-code=UTF-8", "--to-code=CP1252", "FR.TXT"},
+            {{"FR.TXT", "1\r\n\"a\r\nb\xFF\"\r\n"}}, "", 1, "",
+            "FR.TXT:3: string 1: the byte FF does not begin a valid UTF-8 character\n",
+            {{"FR.TXT", "1\r\n\"a\r\nb\xFF\"\r\n"}}},
+        Row{"ConvertedLengthIsWhatCounts", {"scramble", "--from-code=UTF-8", "--to-code=CP1252", "--bias=32766", "-"},
+            {}, "1\r\n\xC3\xA9\r\n", 0, ScrambledBytes(1, {"\xE9"}, {ScrambleKey, 32766}), "", {}},
+        Row{"UnconvertedLengthIsTheBytes", {"scramble", "--bias=32766", "-"}, {}, "1\r\n\xC3\xA9\r\n", 1, "",
+            "-:2: string 1 has 2 characters; at most 1 fit\n", {}},
+        Row{"UnscrambleConvertsBack", {"unscramble", "--from-code=UTF-8", "--to-code=CP1252", "FR.lgz"},
+            {{"FR.lgz", kFrScrambled}}, "", 0, "2\r\n\"Oui, non\"\r\n\"Caf\xC3\xA9\"\r\n", "",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"UnscrambleOfBytesThatAreNoCharacter", {"unscramble", "--from-code=CP1252", "--to-code=UTF-8", "X.lgz"},
+            {{"X.lgz", ScrambledBytes(1, {"a\xFF"})}}, "", 1, "",
+            "X.lgz: string 1: the byte FF does not begin a valid UTF-8 character\n",
+            {{"X.lgz", ScrambledBytes(1, {"a\xFF"})}}}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Unscramble, CliRowTest,
+    ::testing::Values(
+        Row{"ToStandardOutput", {"unscramble", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "", 0, kFrUnscrambled, "",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"ToAFile", {"unscramble", "-o", "BACK.TXT", "FR.lgz", "-v"}, {{"FR.lgz", kFrScrambled}}, "", 0,
+            "FR.lgz -> BACK.TXT: 2 strings\n", "", {{"FR.lgz", kFrScrambled}, {"BACK.TXT", kFrUnscrambled}}},
+        Row{"DashOutputIsStandardOutput", {"unscramble", "FR.lgz", "-o", "-"}, {{"FR.lgz", kFrScrambled}}, "", 0,
+            kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
+        Row{"FromStandardInput", {"unscramble", "-", "--statistics"}, {}, kFrScrambled, 0, kFrUnscrambled,
+            "1 file, 2 strings, 0 failed\n", {}},
+        Row{"DamagedFileHasAHint", {"unscramble", "FR.lgz", "--output=OUT.TXT"},
+            {{"FR.lgz", ScrambledBytes(2, {"abc", "de"}).substr(0, 12)}, {"OUT.TXT", "kept"}}, "", 1, "",
+            "FR.lgz: record 2 at byte 9: the file ends after 1 of its 2 bytes; is it a scrambled language file, "
+            "and were it written with these settings (--key, --bias)?\n",
+            {{"FR.lgz", ScrambledBytes(2, {"abc", "de"}).substr(0, 12)}, {"OUT.TXT", "kept"}}},
+        Row{"OutputIsTheInput", {"unscramble", "FR.lgz", "-o", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "", 1, "",
+            "FR.lgz: the output FR.lgz is this very file (through a link or another name for it), so writing it "
+            "would destroy it; nothing was written\n",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"OutputIsAFolder", {"unscramble", "FR.lgz", "-o", "sub"}, {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}},
+            "", 1, "", "sub: this is a folder, so no file can be written in its place\n",
+            {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}}},
+        Row{"MissingFileHasNoHint", {"unscramble", "NONE.lgz"}, {}, "", 1, "",
+            "NONE.lgz: cannot open the file: " + lgz::testing::NoSuchFileText() + "\n", {}}),
+    RowName);
+
+#ifndef _WIN32
+// Devices, links and names that only POSIX systems have.
+INSTANTIATE_TEST_SUITE_P(
+    PosixFiles, CliRowTest,
+    ::testing::Values(
+        Row{"ScrambleIntoDevStdout", {"scramble", "FR.TXT", "-o", "/dev/stdout"}, {{"FR.TXT", kFrSource}}, "",
+            0, kFrScrambled, "", {{"FR.TXT", kFrSource}}},
+        Row{"ScrambleIntoDevNull", {"scramble", "FR.TXT", "-o", "/dev/null"}, {{"FR.TXT", kFrSource}}, "", 0,
+            "FR.TXT -> /dev/null: 2 strings\n", "", {{"FR.TXT", kFrSource}}},
+        Row{"ControlBytesInNamesStayOnOneLine", {"scramble", "a\nb\x1B]0;t\x07.TXT"},
+            {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}}, "", 0,
+            "a\\nb\\x1B]0;t\\x07.TXT -> a\\nb\\x1B]0;t\\x07.lgz: 0 strings\n", "",
+            {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}, {"a\nb\x1B]0;t\x07.lgz", ScrambledBytes(0, {})}}},
+        Row{"UnscrambleIntoDevStdout", {"unscramble", "-o/dev/stdout", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
+            0, kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
+        Row{"UnscrambleIntoDevNull", {"unscramble", "FR.lgz", "-o", "/dev/null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "", "",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"UnscrambleIntoALinkToDevNull", {"unscramble", "FR.lgz", "-o", "null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "",
+            "", {{"FR.lgz", kFrScrambled}, {"null", "-> /dev/null"}}, {{"null", "/dev/null"}}},
+        Row{"UnscrambleIntoALinkToTheInput", {"unscramble", "FR.lgz", "-o", "link.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
+            1, "",
+            "FR.lgz: the output link.lgz is this very file (through a link or another name for it), so writing it "
+            "would destroy it; nothing was written\n",
+            {{"FR.lgz", kFrScrambled}, {"link.lgz", "-> FR.lgz"}}, {{"link.lgz", "FR.lgz"}}}),
+    RowName);
+#endif
+
+// The usage errors, each with its whole message: nothing is read or written.
+INSTANTIATE_TEST_SUITE_P(
+    UsageErrors, CliRowTest,
+    ::testing::Values(
+        Row{"NoCommand", {}, {}, "", 2, "", Usage("no command given"), {}},
+        Row{"UnknownCommand", {"frobnicate"}, {}, "", 2, "",
+            Usage("unknown command 'frobnicate'; the commands are 'scramble', 'check' and 'unscramble'"), {}},
+        Row{"ScrambleWithoutSource", {"scramble"}, {}, "", 2, "",
+            Usage("'scramble' needs at least one language source"), {}},
+        Row{"CheckWithoutSource", {"check", "-q"}, {}, "", 2, "", Usage("'check' needs at least one language source"),
+            {}},
+        Row{"OutputWithTwoSources", {"scramble", "-o", "x", "A.TXT", "B.TXT"}, {}, "", 2, "",
+            Usage("-o names the target of one source; use --output-dir for several"), {}},
+        Row{"OutputAndOutputDirectory", {"scramble", "-o", "x", "--output-dir=d", "A.TXT"}, {}, "", 2, "",
+            Usage("-o and --output-dir exclude each other"), {}},
+        Row{"StandardInputIntoOutputDirectory", {"scramble", "--output-dir=d", "-"}, {}, "", 2, "",
+            Usage("standard input has no name to give its target in --output-dir; use -o"), {}},
+        Row{"StandardInputTwice", {"check", "-", "-"}, {}, "", 2, "", Usage("standard input ('-') can be read only once"),
+            {}},
+        Row{"CheckWithOutput", {"check", "-o", "x", "A.TXT"}, {}, "", 2, "",
+            Usage("'check' writes nothing and takes neither -o nor --output-dir"), {}},
+        Row{"UnscrambleWithoutFile", {"unscramble"}, {}, "", 2, "",
+            Usage("'unscramble' takes exactly one scrambled language file"), {}},
+        Row{"UnscrambleTwoFiles", {"unscramble", "a", "b"}, {}, "", 2, "",
+            Usage("'unscramble' takes exactly one scrambled language file"), {}},
+        Row{"UnscrambleIntoOutputDirectory", {"unscramble", "--output-dir", "d", "a"}, {}, "", 2, "",
+            Usage("'unscramble' takes -o, not --output-dir"), {}},
+        Row{"EmptyOutput", {"unscramble", "-o", "", "FR.lgz"}, {}, "", 2, "", Usage("option '-o' needs a value"), {}},
+        Row{"OnlyOneCodePage", {"scramble", "--from-code=UTF-8", "A.TXT"}, {}, "", 2, "",
+            Usage("--from-code and --to-code go together: give both"), {}},
+        Row{"UnknownCodePage", {"scramble", "--from-code=UTF-8", "--to-code=NO-SUCH-CODE", "A.TXT"}, {}, "", 2, "",
+            Usage("no converter from 'UTF-8' to 'NO-SUCH-CODE' is known"), {}},
+        Row{"SourceEncodingWithoutAsciiSeparators", {"check", "--from-code=IBM037", "--to-code=CP1252", "A.TXT"}, {},
+            "", 2, "",
+            Usage("--from-code IBM037: language sources must keep commas, quotes, digits and line ends as single "
+                  "ASCII bytes (UTF-8 or a single-byte code page); convert the file first, e.g. with iconv -t UTF-8"),
+            {}},
+        Row{"KeyTooLarge", {"--key", "256", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the key must be a whole number from 0 to 255 (decimal, or hex after 0x), not '256'"), {}},
+        Row{"KeyNegative", {"--key", "-1", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the key must be a whole number from 0 to 255 (decimal, or hex after 0x), not '-1'"), {}},
+        Row{"KeyBadHex", {"--key=0xZZ", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the key must be a whole number from 0 to 255 (decimal, or hex after 0x), not '0xZZ'"), {}},
+        Row{"BiasTooLarge", {"--bias", "32768", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the bias must be a whole number from -32768 to 32767, not '32768'"), {}},
+        Row{"BiasNotWhole", {"--bias", "1.5", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the bias must be a whole number from -32768 to 32767, not '1.5'"), {}},
+        Row{"BiasDoubleMinus", {"--bias=--5", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the bias must be a whole number from -32768 to 32767, not '--5'"), {}},
+        Row{"BiasPlusMinus", {"--bias", "+-5", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the bias must be a whole number from -32768 to 32767, not '+-5'"), {}},
+        Row{"BiasInHex", {"--bias", "0x10", "scramble", "FR.TXT"}, {}, "", 2, "",
+            Usage("the bias must be a whole number from -32768 to 32767, not '0x10'"), {}},
+        Row{"BiasWithoutValue", {"--bias"}, {}, "", 2, "", Usage("option '--bias' needs a value"), {}},
+        Row{"UnknownOption", {"--unknown", "scramble", "FR.TXT"}, {}, "", 2, "", Usage("unknown option '--unknown'"),
+            {}},
+        Row{"UnknownOptionIsEscaped", {"--\x1B[2J", "scramble"}, {}, "", 2, "", Usage("unknown option '--\\x1B[2J'"),
+            {}},
+        Row{"HelpTakesNoValue", {"--help=yes"}, {}, "", 2, "", Usage("option '--help' takes no value"), {}},
+        Row{"QuietTakesNoValue", {"-qq", "scramble", "A.TXT"}, {}, "", 2, "", Usage("option '-q' takes no value"),
+            {}}),
+    RowName);
+
+// --key and --bias as written, and the settings they give.
+struct SettingsRow {
+  std::vector<std::string> options;
+  ScrambleSettings settings;
+};
+
+TEST(CliTest, KeyAndBiasValuesGiveThoseSettings) {
+  const std::vector<SettingsRow> rows = {
+      {{"--key", "0"}, {0, LengthBias}},          {{"--key=255"}, {255, LengthBias}},
+      {{"--key", "0xFF"}, {255, LengthBias}},     {{"--key", "0xA5"}, {0xA5, LengthBias}},
+      {{"--key", "0xF"}, {15, LengthBias}},       {{"--key=0X0F"}, {15, LengthBias}},
+      {{"--key", "010"}, {10, LengthBias}},       {{"--bias", "-7"}, {ScrambleKey, -7}},
+      {{"--bias=+5"}, {ScrambleKey, 5}},          {{"--bias", "-32768"}, {ScrambleKey, -32768}},
+      {{"--key=0", "--bias=0"}, {0, 0}},
+  };
+  for (const SettingsRow& row : rows) {
+    TempFolder folder;
+    WriteFile(folder / "FR.TXT", kFrSource);
+    std::vector<std::string> arguments = row.options;
+    arguments.insert(arguments.end(), {"scramble", "FR.TXT"});
+    const Outcome scramble = RunIn(folder, arguments);
+    ASSERT_EQ(scramble.status, 0) << ::testing::PrintToString(row.options) << scramble.err;
+    EXPECT_EQ(ReadFile(folder / "FR.lgz"), ScrambledBytes(2, {"Oui, non", "Caf\xE9"}, row.settings))
+        << ::testing::PrintToString(row.options);
+    arguments = row.options;
+    arguments.insert(arguments.end(), {"unscramble", "FR.lgz"});
+    EXPECT_EQ(RunIn(folder, arguments).out, kFrUnscrambled) << ::testing::PrintToString(row.options);
+  }
 }
 
-TEST(CliTest, UnscrambleWritesASourceThatScramblesBackToTheSameBytes) {
+// Sources whose scrambled file and whose unscrambled text are far over the
+// pieces of a mebibyte in which both are written.
+TEST(CliTest, OutputOverAMebibyteThroughStreamsAndFiles) {
   TempFolder folder;
-  const std::string strings_source =
-      "4\r\n\"say \"\"hi\"\"\"\r\n  padded  ,\"two\r\nlines\"\r\n" + std::string("nul\0byte\xFF", 9) + "\r\n";
-  WriteFile(folder / "FR.TXT", strings_source);
-  ASSERT_EQ(Lgz(folder, {"scramble", "FR.TXT"}).status, 0);
+  std::vector<std::string> strings;
+  std::string source = "200\r\n";
+  for (int i = 0; i < 200; ++i) {
+    strings.push_back(std::string(12000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    source += strings.back() + "\r\n";
+  }
+  WriteFile(folder / "BIG.TXT", source);
+  const std::string scrambled = ScrambledBytes(200, strings);
+  ASSERT_GT(scrambled.size(), std::size_t{2} << 20);
 
-  const Outcome to_stdout = Lgz(folder, {"unscramble", "FR.lgz"});
+  const Outcome to_stdout = RunIn(folder, {"scramble", "-"}, source);
   EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
-  EXPECT_EQ(to_stdout.out, "4\r\n\"say \"\"hi\"\"\"\r\n\"padded\"\r\n\"two\r\nlines\"\r\n\"" +
-                               std::string("nul\0byte\xFF", 9) + "\"\r\n");
+  EXPECT_TRUE(to_stdout.out == scrambled);
+  ASSERT_EQ(RunIn(folder, {"scramble", "BIG.TXT", "-o", "BIG.lgz"}).status, 0);
+  EXPECT_TRUE(ReadFile(folder / "BIG.lgz") == scrambled);
 
-  const Outcome to_file = Lgz(folder, {"unscramble", "-o", "BACK.TXT", "FR.lgz"});
-  EXPECT_EQ(to_file.status, 0) << to_file.err;
-  EXPECT_EQ(ReadFile(folder / "BACK.TXT"), to_stdout.out);
-  ASSERT_EQ(Lgz(folder, {"scramble", "BACK.TXT"}).status, 0);
-  EXPECT_EQ(ReadFile(folder / "BACK.lgz"), ReadFile(folder / "FR.lgz"));
+  const Outcome back = RunIn(folder, {"unscramble", "-"}, scrambled);
+  EXPECT_EQ(back.status, 0) << back.err;
+  ASSERT_GT(back.out.size(), std::size_t{2} << 20);
+  ASSERT_EQ(RunIn(folder, {"unscramble", "BIG.lgz", "-o", "BACK.TXT"}).status, 0);
+  EXPECT_TRUE(ReadFile(folder / "BACK.TXT") == back.out);
+  EXPECT_TRUE(RunIn(folder, {"scramble", "-"}, back.out).out == scrambled);
 }
 
-TEST(CliTest, UnscrambleOfADamagedFileNamesTheRecordAndKeepsTheOutput) {
-  TempFolder folder;
-  WriteFile(folder / "FR.lgz", ScrambledBytes(2, {"abc", "de"}).substr(0, 12));
-  WriteFile(folder / "OUT.TXT", "kept");
-  const Outcome run = Lgz(folder, {"unscramble", "FR.lgz", "--output=OUT.TXT"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "FR.lgz: record 2 at byte 9: the file ends after 1 of its 2 bytes\n");
-  EXPECT_EQ(ReadFile(folder / "OUT.TXT"), "kept");
-  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"FR.lgz", "OUT.TXT"}));
+#ifndef _WIN32
+TEST(CliTest, AFifoGivenToOutputIsWrittenIntoNotReplaced) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+      {{"unscramble", "FR.lgz", "-o", "pipe"}, kFrUnscrambled},
+      {{"scramble", "FR.TXT", "-q", "-o", "pipe"}, kFrScrambled},
+  };
+  for (const auto& [arguments, expected] : rows) {
+    TempFolder folder;
+    WriteFile(folder / "FR.lgz", kFrScrambled);
+    WriteFile(folder / "FR.TXT", kFrSource);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&received, &folder] { received = ReadFile(folder / "pipe"); });
+    const Outcome run = RunIn(folder, arguments);
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(received, expected) << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+  }
 }
+#endif
 
-TEST(CliTest, KeyAndBiasReadAndWriteFilesOfOtherInstallations) {
-  TempFolder folder;
-  WriteFile(folder / "FR.TXT", "1\r\nHi\r\n");
-  ASSERT_EQ(Lgz(folder, {"--key", "0x0F", "scramble", "--bias=5", "FR.TXT"}).status, 0);
-  EXPECT_EQ(ReadFile(folder / "FR.lgz"), std::string("\x01\x00\x00\x00\x07\x00\x47\x66", 8));
-  EXPECT_EQ(Lgz(folder, {"unscramble", "--key=15", "--bias", "5", "FR.lgz"}).out, "1\r\n\"Hi\"\r\n");
-}
+// A stream buffer that refuses every byte, like a full disk.
+class FailingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
 
-TEST(CliTest, DoubleDashEndsOptions) {
+TEST(CliTest, AFailedWriteOfEitherStreamExitsWithOne) {
   TempFolder folder;
-  WriteFile(folder / "-x.TXT", "1\r\na\r\n");
-  const Outcome run = Lgz(folder, {"scramble", "--", "-x.TXT"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(fs::exists(folder / "-x.lgz"));
+  WriteFile(folder / "FR.TXT", kFrSource);
+  WriteFile(folder / "FR.lgz", kFrScrambled);
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"}, {"--version"}, {"scramble", "FR.TXT"}, {"scramble", "-o", "-", "FR.TXT"}, {"unscramble", "FR.lgz"}};
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  for (const auto& arguments : commands) {
+    FailingBuffer failing;
+    std::ostream out(&failing);
+    std::ostringstream err;
+    std::istringstream in;
+    EXPECT_EQ(cli::Run(arguments, out, err, in), 1) << ::testing::PrintToString(arguments);
+    EXPECT_NE(err.str().find("standard output: cannot write"), std::string::npos) << err.str();
+  }
+  // A warning that cannot be printed fails the run that would succeed.
+  WriteFile(folder / "notes.md", "0");
+  FailingBuffer failing;
+  std::ostream err(&failing);
+  std::ostringstream out;
+  std::istringstream in;
+  EXPECT_EQ(cli::Run({"-q", "scramble", "notes.md"}, out, err, in), 1);
+  fs::current_path(before);
+  EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled);
 }
 
 TEST(CliTest, HelpAndVersion) {
   TempFolder folder;
-  const Outcome help = Lgz(folder, {"--help"});
+  const Outcome help = RunIn(folder, {"scramble", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: lgz"), std::string::npos);
-  const Outcome version = Lgz(folder, {"--version"});
+  EXPECT_EQ(help.out.rfind("Usage: lgz [OPTION]... scramble SOURCE...\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("\nReport bugs to: "), std::string::npos);
+  EXPECT_NE(help.out.find("\nlgz home page: <"), std::string::npos);
+  for (const std::string_view line : {"-o, --output=OUT", "--output-dir=DIR", "--from-code=ENC", "--to-code=ENC",
+                                      "--werror", "-q, --quiet", "-v, --verbose", "--statistics"}) {
+    EXPECT_NE(help.out.find(line), std::string::npos) << line;
+  }
+  const Outcome version = RunIn(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("lgz ", 0), 0u);
   EXPECT_NE(version.out.find("LengthBias " + std::to_string(LengthBias)), std::string::npos) << version.out;
   EXPECT_NE(version.out.find("(" + std::to_string(ScrambleKey) + ")"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("\nLicense "), std::string::npos) << version.out;
 }
 
-TEST(CliTest, UsageErrorsExitWithTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"frobnicate"},
-      {"scramble"},
-      {"scramble", "-o", "x", "FR.TXT"},
-      {"unscramble"},
-      {"unscramble", "a", "b"},
-      {"unscramble", "-o", "", "FR.lgz"},
-      {"--key", "256", "scramble", "FR.TXT"},
-      {"--key", "-1", "scramble", "FR.TXT"},
-      {"--key", "0xZZ", "scramble", "FR.TXT"},
-      {"--bias", "32768", "scramble", "FR.TXT"},
-      {"--bias", "1.5", "scramble", "FR.TXT"},
-      {"--bias"},
-      {"--unknown", "scramble", "FR.TXT"},
-      {"--help=yes"},
+#ifndef _WIN32
+// A few runs of the real program, for what only a process shows: its
+// standard streams as the shell gives them.
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs `shell` (in which $LGZ is the program) in `folder`; the command's own
+// redirections come before the ones that gather what it printed.
+Outcome Shell(const TempFolder& folder, const std::string& shell) {
+  const fs::path out = folder / ".out";
+  const fs::path err = folder / ".err";
+  const std::string command = "cd " + ShellQuoted(folder.path().string()) + " && LGZ=" + ShellQuoted(LGZ_BINARY) +
+                              " && { " + shell + " ; } >" + ShellQuoted(out.string()) + " 2>" +
+                              ShellQuoted(err.string());
+  const int raw = std::system(command.c_str());
+  Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return run;
+}
+
+TEST(CliProgramTest, StreamsOfTheRealProgram) {
+  struct ProgramRow {
+    std::string shell;
+    int status;
+    std::string out;
+    std::string err;
   };
-  TempFolder folder;
-  for (const auto& arguments : cases) {
-    const Outcome run = Lgz(folder, arguments);
-    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
-    EXPECT_EQ(run.err.rfind("lgz: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("Try 'lgz --help'"), std::string::npos);
-    EXPECT_EQ(run.out, "");
+  const std::vector<ProgramRow> rows = {
+      {"cat FR.TXT | \"$LGZ\" scramble - | \"$LGZ\" unscramble -", 0, kFrUnscrambled, ""},
+      {"\"$LGZ\" scramble FR.TXT -o - </dev/null | cat", 0, kFrScrambled, ""},
+      {"\"$LGZ\" --help >/dev/full", 1, "", "lgz: standard output: cannot write: No space left on device\n"},
+      {"\"$LGZ\" --version >&-", 1, "", "lgz: standard output: cannot write: Bad file descriptor\n"},
+      {"\"$LGZ\" scramble FR.TXT >/dev/full", 1, "", "lgz: standard output: cannot write: No space left on device\n"},
+      {"\"$LGZ\" unscramble FR.lgz >/dev/full", 1, "",
+       "standard output: cannot write: No space left on device\n"},
+      {"\"$LGZ\" scramble FR.TXT 2>/dev/full; echo $?", 0, "FR.TXT -> FR.lgz: 2 strings\n0\n", ""},
+      {"echo 0 >n.md && \"$LGZ\" -q scramble n.md 2>/dev/full; echo $?", 0, "1\n", ""},
+  };
+  for (const ProgramRow& row : rows) {
+    TempFolder folder;
+    WriteFile(folder / "FR.TXT", kFrSource);
+    WriteFile(folder / "FR.lgz", kFrScrambled);
+    const Outcome run = Shell(folder, row.shell);
+    EXPECT_EQ(run.status, row.status) << row.shell << "\n" << run.err;
+    EXPECT_TRUE(run.out == row.out) << row.shell;
+    EXPECT_EQ(run.err, row.err) << row.shell;
+    EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled) << row.shell;
   }
-  EXPECT_TRUE(NamesIn(folder.path()).empty());
 }
+#endif
 
-TEST(CliTest, SamplesConvert) {
+TEST(CliProgramTest, SamplesConvert) {
   TempFolder folder;
   for (const char* name : {"FR.TXT", "DE.TXT", "es.txt"}) {
     fs::copy_file(fs::path(LGZ_SAMPLES_DIR) / name, folder / name);
   }
-  const Outcome run = Lgz(folder, {"scramble", "FR.TXT", "DE.TXT", "es.txt"});
+  const lgz::testing::ProgramOutcome run =
+      lgz::testing::RunProgram(LGZ_BINARY, {"scramble", "FR.TXT", "DE.TXT", "es.txt"}, folder.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(folder / "FR.lgz"),
             ScrambledBytes(6, {"Fichier", "Ouvrir, puis enregistrer", "Caf\xE9 cr\xE8me", "Il a dit \"bonjour\"",

@@ -1,36 +1,12 @@
 #ifndef LGZ_TESTS_SUPPORT_FORWARDING_FILE_SYSTEM_H_
 #define LGZ_TESTS_SUPPORT_FORWARDING_FILE_SYSTEM_H_
 
-#include <filesystem>
-#include <memory>
-#include <string_view>
-
-#include "conversion/file_system.h"
+#include "conversion/forwarding_file_system.h"
 
 namespace lgz::testing {
 
-// Passes every call on to another file system; the test file systems built
-// on it change only the calls they are about.
-class ForwardingFileSystem : public FileSystem {
- public:
-  explicit ForwardingFileSystem(FileSystem& base) : base_(base) {}
-
-  std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
-    return base_.OpenForReading(path);
-  }
-  std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
-    return base_.CreateNewFile(folder, name_hint);
-  }
-  FileStatus Status(const std::filesystem::path& path) override { return base_.Status(path); }
-  std::filesystem::path ResolveLinks(const std::filesystem::path& path) override { return base_.ResolveLinks(path); }
-  FolderSync SyncFolder(const std::filesystem::path& folder) override { return base_.SyncFolder(folder); }
-
- protected:
-  FileSystem& base() { return base_; }
-
- private:
-  FileSystem& base_;
-};
+// The test file systems change only the calls they are about.
+using lgz::ForwardingFileSystem;
 
 }  // namespace lgz::testing
 

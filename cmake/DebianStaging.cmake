@@ -1,0 +1,27 @@
+# Run by CPack on the staged files before they are packed, doing what
+# Debian's own tools (dh_strip, dh_compress) do to a package:
+# - programs lose the sections that only the build needed (.comment, .note),
+#   beyond the debug information that CPACK_STRIP_FILES already removed;
+# - static libraries keep their symbols but lose their debug information;
+# - manual pages and the changelog are compressed with gzip -9n (no name or
+#   time in the header, so that the package is reproducible).
+find_program(strip_program NAMES strip REQUIRED)
+file(GLOB_RECURSE staged_files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}")
+  endif()
+endfunction()
+
+foreach(file IN LISTS staged_files)
+  if(file MATCHES "/bin/[^/]+$")
+    run("${strip_program}" --remove-section=.comment --remove-section=.note "${file}")
+  elseif(file MATCHES "\\.a$")
+    run("${strip_program}" --strip-debug --remove-section=.comment --remove-section=.note
+      --enable-deterministic-archives "${file}")
+  elseif(file MATCHES "/share/man/man[1-9]/[^/]+\\.[1-9]$" OR file MATCHES "/share/doc/[^/]+/changelog$")
+    run(gzip -9nf "${file}")
+  endif()
+endforeach()

@@ -1,0 +1,69 @@
+# lgz_add_language_files(<target> SOURCES <file>...
+#                        [OUTPUT_DIRECTORY <dir>]
+#                        [FROM_CODE <encoding> TO_CODE <encoding>]
+#                        [KEY <key>] [BIAS <bias>])
+#
+# Adds the target <target>, built by default, that scrambles each language
+# source into OUTPUT_DIRECTORY (default: the current binary folder) under its
+# usual name: the source's name less its last three characters, then "lgz".
+# A source is scrambled again only when it, or lgz, changed. FROM_CODE and
+# TO_CODE convert the strings from the sources' encoding to the code page of
+# the program that reads the files; KEY and BIAS are the settings of another
+# installation. Warnings fail the build (--werror).
+#
+# The files produced are in the variable <target>_LGZ_FILES and in the
+# target's property LGZ_FILES, for install(FILES ...).
+function(lgz_add_language_files target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIRECTORY;FROM_CODE;TO_CODE;KEY;BIAS" "SOURCES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "lgz_add_language_files: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_SOURCES)
+    message(FATAL_ERROR "lgz_add_language_files(${target}): SOURCES names no language source")
+  endif()
+  if((DEFINED arg_FROM_CODE) AND NOT (DEFINED arg_TO_CODE) OR (DEFINED arg_TO_CODE) AND NOT (DEFINED arg_FROM_CODE))
+    message(FATAL_ERROR "lgz_add_language_files(${target}): FROM_CODE and TO_CODE go together")
+  endif()
+  if(NOT arg_OUTPUT_DIRECTORY)
+    set(arg_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  get_filename_component(output_directory "${arg_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  file(MAKE_DIRECTORY "${output_directory}")
+
+  set(options -q --werror)
+  if(DEFINED arg_FROM_CODE)
+    list(APPEND options "--from-code=${arg_FROM_CODE}" "--to-code=${arg_TO_CODE}")
+  endif()
+  if(DEFINED arg_KEY)
+    list(APPEND options "--key=${arg_KEY}")
+  endif()
+  if(DEFINED arg_BIAS)
+    list(APPEND options "--bias=${arg_BIAS}")
+  endif()
+
+  set(outputs "")
+  foreach(source IN LISTS arg_SOURCES)
+    get_filename_component(source_path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(name "${source_path}" NAME)
+    string(LENGTH "${name}" length)
+    if(length LESS 3)
+      message(FATAL_ERROR "lgz_add_language_files(${target}): the name \"${name}\" is too short to have a target")
+    endif()
+    math(EXPR kept "${length} - 3")
+    string(SUBSTRING "${name}" 0 ${kept} stem)
+    set(output "${output_directory}/${stem}lgz")
+    if(output IN_LIST outputs)
+      message(FATAL_ERROR "lgz_add_language_files(${target}): two sources give ${output}")
+    endif()
+    add_custom_command(OUTPUT "${output}"
+      COMMAND lgz::lgz ${options} scramble "${source_path}" -o "${output}"
+      DEPENDS "${source_path}" lgz::lgz
+      COMMENT "Scrambling ${source}"
+      VERBATIM)
+    list(APPEND outputs "${output}")
+  endforeach()
+
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  set_target_properties(${target} PROPERTIES LGZ_FILES "${outputs}")
+  set(${target}_LGZ_FILES "${outputs}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,53 @@
+#include "conversion/code_page.h"
+
+#include <cstdio>
+
+#include "conversion/code_page_errors.h"
+
+namespace lgz {
+namespace {
+
+std::string HexBytes(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    char hex[4];
+    static_cast<void>(std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(byte))));
+    if (!text.empty()) text += ' ';
+    text += hex;
+  }
+  return text;
+}
+
+}  // namespace
+
+CodePageError IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from) {
+  return CodePageError(offset, "the text ends inside a character: " + HexBytes(rest) + " is not a whole " + from +
+                                   " character");
+}
+
+CodePageError InvalidByte(std::size_t offset, char byte, const std::string& from) {
+  return CodePageError(offset, "the byte " + HexBytes(std::string_view(&byte, 1)) + " does not begin a valid " + from +
+                                   " character");
+}
+
+CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to) {
+  char name[16];
+  static_cast<void>(std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point)));
+  return CodePageError(offset, "the character " + std::string(name) + " has no code in " + to);
+}
+
+std::invalid_argument UnknownConversion(const std::string& from, const std::string& to) {
+  return std::invalid_argument("no converter from '" + from + "' to '" + to + "' is known");
+}
+
+bool KeepsAsciiSeparators(const std::string& encoding) {
+  const std::string separators = "0123456789+-,\" \t\r\n";
+  CodePageConverter converter("UTF-8", encoding);
+  try {
+    return converter.Convert(separators) == separators;
+  } catch (const CodePageError&) {
+    return false;
+  }
+}
+
+}  // namespace lgz

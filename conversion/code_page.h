@@ -1,0 +1,68 @@
+#ifndef LGZ_CONVERSION_CODE_PAGE_H_
+#define LGZ_CONVERSION_CODE_PAGE_H_
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lgz {
+
+// The two encodings between which strings are converted, by the names the
+// platform's converter knows ("UTF-8", "CP1252", "ISO-8859-1"...): `from` is
+// the language source's, `to` the code page of the program that reads the
+// scrambled files. Unscrambling goes the other way. Both empty: the bytes
+// are taken as they are.
+struct CodePages {
+  std::string from;
+  std::string to;
+
+  bool empty() const { return from.empty() && to.empty(); }
+};
+
+// A character that cannot be converted: `offset` is where it starts in the
+// text given to CodePageConverter::Convert, what() says which one and why.
+class CodePageError : public std::runtime_error {
+ public:
+  CodePageError(std::size_t offset, const std::string& message) : std::runtime_error(message), offset_(offset) {}
+  std::size_t offset() const { return offset_; }
+
+ private:
+  std::size_t offset_;
+};
+
+// Converts text from one encoding to another with the platform's converter
+// (iconv; MultiByteToWideChar and WideCharToMultiByte on Windows), without
+// any substitute: a character that the target lacks is an error, never a "?".
+class CodePageConverter {
+ public:
+  // Throws std::invalid_argument when the platform knows either name not.
+  CodePageConverter(const std::string& from, const std::string& to);
+  CodePageConverter(const CodePageConverter&) = delete;
+  CodePageConverter& operator=(const CodePageConverter&) = delete;
+  ~CodePageConverter();
+
+  // Throws CodePageError for a character that the target lacks, bytes that
+  // are no character of the source encoding, and a text that ends inside a
+  // character.
+  std::string Convert(std::string_view text);
+
+ private:
+  // What the platform's converter needs, opened once for every Convert().
+  struct Descriptors;
+  std::string from_;
+  std::string to_;
+  std::unique_ptr<Descriptors> descriptors_;
+};
+
+// Whether `encoding` writes the characters that separate and quote items
+// (digits, sign, comma, quote, space, tab, CR, LF) as the same single
+// bytes as ASCII does, so that a language source in it can be read item by
+// item: UTF-8 and the single-byte code pages do, UTF-16 and UTF-32 do not.
+// Throws std::invalid_argument when the platform knows no such encoding.
+bool KeepsAsciiSeparators(const std::string& encoding);
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_CODE_PAGE_H_

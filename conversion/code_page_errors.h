@@ -1,0 +1,27 @@
+#ifndef LGZ_CONVERSION_CODE_PAGE_ERRORS_H_
+#define LGZ_CONVERSION_CODE_PAGE_ERRORS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "conversion/code_page.h"
+
+// The failures of CodePageConverter::Convert, worded once for every
+// platform's converter.
+namespace lgz {
+
+// `rest`, from `offset` to the end of the text, is a character cut short.
+CodePageError IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from);
+// The byte at `offset` begins no character of `from`.
+CodePageError InvalidByte(std::size_t offset, char byte, const std::string& from);
+// The platform converts not from `from` to `to`: it knows either name not.
+std::invalid_argument UnknownConversion(const std::string& from, const std::string& to);
+// The character at `offset`, `code_point`, has no code in `to`.
+CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to);
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_CODE_PAGE_ERRORS_H_

@@ -1,0 +1,93 @@
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#include "conversion/code_page.h"
+#include "conversion/code_page_errors.h"
+
+namespace lgz {
+namespace {
+
+// iconv's failure values.
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+constexpr std::size_t kIconvFailed = static_cast<std::size_t>(-1);
+
+iconv_t Open(const std::string& from, const std::string& to) {
+  const iconv_t descriptor = ::iconv_open(to.c_str(), from.c_str());
+  if (descriptor == kNoDescriptor) {
+    throw UnknownConversion(from, to);
+  }
+  return descriptor;
+}
+
+// The code point of the character at the start of `text`, through `decode`
+// (to UTF-32), or nothing when its bytes are no character at all.
+std::optional<std::uint32_t> CodePointAt(iconv_t decode, std::string_view text) {
+  ::iconv(decode, nullptr, nullptr, nullptr, nullptr);
+  // iconv's interface is not const-correct; it never writes the input.
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  unsigned char code[4] = {};
+  char* out = reinterpret_cast<char*>(code);
+  std::size_t out_left = sizeof code;
+  // One character fits; iconv stops with E2BIG at the next.
+  ::iconv(decode, &in, &in_left, &out, &out_left);
+  if (out_left != 0) return std::nullopt;
+  return code[0] | (std::uint32_t{code[1]} << 8U) | (std::uint32_t{code[2]} << 16U) | (std::uint32_t{code[3]} << 24U);
+}
+
+}  // namespace
+
+struct CodePageConverter::Descriptors {
+  iconv_t convert = kNoDescriptor;
+  iconv_t decode = kNoDescriptor;  // to UTF-32, to name a character in messages
+
+  Descriptors() = default;
+  Descriptors(const Descriptors&) = delete;
+  Descriptors& operator=(const Descriptors&) = delete;
+  ~Descriptors() {
+    if (convert != kNoDescriptor) ::iconv_close(convert);
+    if (decode != kNoDescriptor) ::iconv_close(decode);
+  }
+};
+
+CodePageConverter::CodePageConverter(const std::string& from, const std::string& to)
+    : from_(from), to_(to), descriptors_(std::make_unique<Descriptors>()) {
+  descriptors_->convert = Open(from, to);
+  descriptors_->decode = Open(from, "UTF-32LE");
+}
+
+CodePageConverter::~CodePageConverter() = default;
+
+std::string CodePageConverter::Convert(std::string_view text) {
+  // Back to the initial shift state, in case the last call failed midway.
+  ::iconv(descriptors_->convert, nullptr, nullptr, nullptr, nullptr);
+  std::string result(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* out = result.data();
+  std::size_t out_left = result.size();
+  while (in_left > 0) {
+    if (::iconv(descriptors_->convert, &in, &in_left, &out, &out_left) != kIconvFailed) break;
+    const int error = errno;
+    const auto offset = static_cast<std::size_t>(in - text.data());
+    if (error == E2BIG) {
+      const auto used = static_cast<std::size_t>(out - result.data());
+      result.resize(result.size() * 2);
+      out = result.data() + used;
+      out_left = result.size() - used;
+      continue;
+    }
+    const std::string_view rest = text.substr(offset);
+    if (error == EINVAL) throw IncompleteCharacter(offset, rest, from_);
+    const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, rest);
+    if (!code_point) throw InvalidByte(offset, rest.front(), from_);
+    throw UnmappableCharacter(offset, *code_point, to_);
+  }
+  result.resize(static_cast<std::size_t>(out - result.data()));
+  return result;
+}
+
+}  // namespace lgz

@@ -1,0 +1,117 @@
+#include "conversion/content_warnings.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace lgz {
+namespace {
+
+// The length of the UTF-8 character at the start of `text` (which starts
+// with a byte of 0x80 or more), or 0 when it is none: overlong forms,
+// surrogates and code points past U+10FFFF are not UTF-8.
+std::size_t Utf8Character(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Where the first byte of 0x80 or more in `text` is, from `from` on, or
+// text.size(). Eight bytes are looked at a time: most text is ASCII, and a
+// check of every byte would cost as much as the rest of scrambling.
+std::size_t NextNonAscii(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+  while (from + sizeof(std::uint64_t) <= text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + from, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    from += sizeof word;
+  }
+  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+  return from;
+}
+
+}  // namespace
+
+std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    // CR LF is one line end, counted at its CR.
+    if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++count;
+  }
+  return count;
+}
+
+void ContentWarnings::AddString(std::string_view text, std::int64_t line) {
+  if (!all_utf8_) return;
+  for (std::size_t i = NextNonAscii(text, 0); i < text.size(); i = NextNonAscii(text, i)) {
+    const std::size_t length = Utf8Character(text.substr(i));
+    if (length == 0) {
+      all_utf8_ = false;
+      return;
+    }
+    if (!first_non_ascii_line_) first_non_ascii_line_ = line + LineEndsBefore(text, i);
+    i += length;
+  }
+}
+
+void ContentWarnings::ReadRest(SourceItemReader& source, std::int32_t count) {
+  count_ = count;
+  try {
+    while (const std::optional<std::string> item = source.ReadString()) {
+      if (source.item_length() == 0) continue;
+      if (extra_items_++ == 0) first_extra_line_ = source.item_line();
+    }
+  } catch (const Error& error) {
+    // What follows cannot even be read as items; it is there all the same.
+    if (extra_items_++ == 0) first_extra_line_ = error.line();
+    extra_unreadable_ = true;
+  }
+}
+
+std::vector<Warning> ContentWarnings::Take(const std::filesystem::path& path) {
+  std::vector<Warning> warnings;
+  if (all_utf8_ && first_non_ascii_line_) {
+    warnings.push_back({path, *first_non_ascii_line_,
+                        "the text is UTF-8 and is written byte for byte, so a program that reads a single-byte code "
+                        "page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE"});
+  }
+  if (extra_items_ > 0) {
+    std::string message = extra_unreadable_ ? "at least " : "";
+    message += std::to_string(extra_items_) + (extra_items_ == 1 ? " more item follows" : " more items follow");
+    if (count_ <= 0) {
+      message += " the count " + std::to_string(count_) + ", which announces no strings";
+    } else if (count_ == 1) {
+      message += " the one string that the count announces";
+    } else {
+      message += " the last of the " + std::to_string(count_) + " strings that the count announces";
+    }
+    message += extra_items_ == 1 ? "; it is not scrambled" : "; they are not scrambled";
+    warnings.push_back({path, first_extra_line_, std::move(message)});
+  }
+  *this = ContentWarnings();
+  return warnings;
+}
+
+}  // namespace lgz
