@@ -15,7 +15,7 @@ struct ConversionOutcome {
 // Converts the source `file_name` in `folder` (both bytes, as the file system
 // has them) on a worker thread. The caller waits in a local event loop that
 // takes no user input, so the window goes on painting, and reading folders,
-// however long the conversion takes; no other conversion can start meanwhile.
+// however long the conversion takes, while no click or key reaches it.
 // `done_text` is the label after a success.
 ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name, const QString& done_text);
 
