@@ -53,6 +53,35 @@ std::int64_t CountLineEnds(std::string_view text, char before) {
   return count;
 }
 
+struct ClosedUp {
+  char* text_end;    // the text, closed up, ends here
+  const char* stop;  // at the quote that is not doubled, or the end
+};
+
+// Closes up quoted text in place, from `from`, a double quote, towards `end`:
+// each doubled quote becomes one and the text after it moves up to fill the
+// gap, until a quote that is not doubled, or one that is the last byte (the
+// next byte decides). The text keeps its line ends as they stood: only the
+// second halves of doubled quotes go.
+ClosedUp CloseUp(char* from, char* end) {
+  char* write = from;
+  const char* read = from;
+  while (read < end) {
+    if (*read == '"') {
+      if (read + 1 == end || read[1] != '"') return {write, read};
+      *write++ = '"';
+      read += 2;
+      continue;
+    }
+    const auto* quote = static_cast<const char*>(std::memchr(read, '"', static_cast<std::size_t>(end - read)));
+    const auto text = static_cast<std::size_t>((quote == nullptr ? end : quote) - read);
+    std::memmove(write, read, text);
+    write += text;
+    read += text;
+  }
+  return {write, end};
+}
+
 // How many spaces and tabs end `text`.
 std::size_t TrailingBlanks(std::string_view text) {
   const std::size_t last = text.find_last_not_of(" \t");
@@ -180,14 +209,12 @@ std::string_view SourceItemReader::Kept() const {
 }
 
 void SourceItemReader::Keep(std::string_view piece) {
-  if (piece.empty()) return;
   item_length_ += piece.size();
-  if (!spilled_ && (in_buffer_.empty() || in_buffer_.data() + in_buffer_.size() == piece.data())) {
-    in_buffer_ = std::string_view(in_buffer_.empty() ? piece.data() : in_buffer_.data(), in_buffer_.size() + piece.size());
+  if (spilled_) {
+    if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
     return;
   }
-  Spill();
-  if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
+  in_buffer_ = std::string_view(in_buffer_.empty() ? piece.data() : in_buffer_.data(), in_buffer_.size() + piece.size());
 }
 
 void SourceItemReader::Spill() {
@@ -202,35 +229,24 @@ void SourceItemReader::ReadQuoted(std::size_t limit) {
     if (Available() == 0) {
       Fail("a string starts with a double quote on this line but its closing quote is missing", item_line());
     }
-    // Through the buffer without refilling it, piece by piece between
-    // doubled quotes, until the closing quote or the buffer's end.
-    const char* start = buffer_->bytes + begin_;
-    const char* end = buffer_->bytes + end_;
-    for (;;) {
-      const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
-      if (quote == nullptr) {
-        Keep(std::string_view(start, static_cast<std::size_t>(end - start)));
-        begin_ = end_;
-        break;
-      }
-      if (quote + 1 < end && quote[1] == '"') {
-        // A doubled quote is kept as its first half.
-        Keep(std::string_view(start, static_cast<std::size_t>(quote + 1 - start)));
-        start = quote + 2;
-        if (item_length_ > limit) {
-          begin_ = static_cast<std::size_t>(start - buffer_->bytes);
-          return;
-        }
-        continue;
-      }
-      Keep(std::string_view(start, static_cast<std::size_t>(quote - start)));
-      begin_ = static_cast<std::size_t>(quote + 1 - buffer_->bytes);
-      // A quote that is the buffer's last byte may be the first of a pair.
-      if (quote + 1 < end || Available() == 0 || buffer_->bytes[begin_] != '"') return;
-      Keep(std::string_view(buffer_->bytes + begin_, 1));
-      ++begin_;
-      break;
-    }
+    // The text up to the first quote stays where it is; from there on, the
+    // rest of the buffer closes up over the second halves of doubled quotes,
+    // so that the item stays one piece of the buffer.
+    char* start = buffer_->bytes + begin_;
+    char* end = buffer_->bytes + end_;
+    const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
+    const ClosedUp closed = quote == nullptr ? ClosedUp{end, end} : CloseUp(start + (quote - start), end);
+    // Once closed up, the bytes no longer stand where they did: lines that
+    // are being counted are counted over the text now.
+    if (counting_lines_ && closed.text_end != closed.stop) CountLinesClosedUp(start, closed.text_end, closed.stop);
+    Keep(std::string_view(start, static_cast<std::size_t>(closed.text_end - start)));
+    begin_ = static_cast<std::size_t>(closed.stop - buffer_->bytes);
+    if (closed.stop == end) continue;
+    ++begin_;
+    // A quote that is the buffer's last byte may be the first of a pair.
+    if (closed.stop + 1 < end || Available() == 0 || buffer_->bytes[begin_] != '"') return;
+    Keep(std::string_view(buffer_->bytes + begin_, 1));
+    ++begin_;
   }
 }
 
@@ -297,6 +313,14 @@ void SourceItemReader::CountLinesInBuffer(std::uint64_t offset) {
   counted_line_ += CountLineEnds(std::string_view(buffer_->bytes + from, to - from), counted_before_);
   counted_before_ = buffer_->bytes[to - 1];
   counted_offset_ = offset;
+}
+
+void SourceItemReader::CountLinesClosedUp(const char* start, const char* text_end, const char* stop) {
+  CountLinesInBuffer(buffer_start_ + static_cast<std::uint64_t>(start - buffer_->bytes));
+  const std::string_view text(start, static_cast<std::size_t>(text_end - start));
+  counted_line_ += CountLineEnds(text, counted_before_);
+  counted_before_ = text.back();
+  counted_offset_ = buffer_start_ + static_cast<std::uint64_t>(stop - buffer_->bytes);
 }
 
 std::int64_t SourceItemReader::CountLinesFromTheStart(std::uint64_t offset) {

@@ -66,9 +66,9 @@ class SourceItemReader {
   std::optional<std::string_view> ReadItem(std::size_t limit);
   void ReadQuoted(std::size_t limit);
   void ReadUnquoted(std::size_t limit);
-  // Adds `piece` to the item, as far as it is kept: the item is a part of the
-  // buffer while the pieces follow each other there, and a copy from the
-  // first that does not (after a doubled quote) or the buffer's refilling.
+  // Adds `piece` to the item, as far as it is kept. The item is a part of the
+  // buffer, which `piece` continues, until the buffer is refilled, and a copy
+  // from then on.
   void Keep(std::string_view piece);
   // Copies the part of the item that still lies in the buffer, before the
   // buffer is refilled.
@@ -88,6 +88,9 @@ class SourceItemReader {
   // Counts the lines on from the last one counted to `offset`, in the
   // buffer, which holds both.
   void CountLinesInBuffer(std::uint64_t offset);
+  // The same when the bytes from `start` to `stop` have been closed up to end
+  // at `text_end`: over the text, which holds the line ends they held.
+  void CountLinesClosedUp(const char* start, const char* text_end, const char* stop);
   // Counts the lines in a second reading of the file, from its start to as
   // far as this reader has read, and returns the line at `offset`.
   std::int64_t CountLinesFromTheStart(std::uint64_t offset);

@@ -347,6 +347,26 @@ TEST(SourceItemReaderTest, CountItemThatNeverEndsIsRefusedAfterOneRead) {
   EXPECT_EQ(source.reads(), 1);
 }
 
+TEST(SourceItemReaderTest, LinesOfASourceThatCannotBeReadAgain) {
+  // A generated source has no identity, as standard input: its lines are
+  // counted as it is read, over text closed up around doubled quotes too.
+  GeneratingFileSystem file_system({{"2\n\"a\"\"\"\nb, \"\"\"\nc\r\"x", 1}});
+  SourceItemReader reader(file_system);
+  reader.Open("-");
+  EXPECT_EQ(reader.ReadCount(), 2);
+  EXPECT_EQ(reader.item_line(), 1);
+  EXPECT_EQ(reader.ReadString(), std::optional<std::string_view>("a\""));
+  EXPECT_EQ(reader.item_line(), 2);
+  EXPECT_EQ(reader.ReadString(), std::optional<std::string_view>("b"));
+  EXPECT_EQ(reader.item_line(), 3);
+  try {
+    reader.ReadString();
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.line(), 5);
+  }
+}
+
 TEST(SourceItemReaderTest, LineNumbersBeyond32Bits) {
   // A quoted string holding 2^31 + 5 line ends, then one whose closing quote
   // is missing: 2 GiB read, and its lines counted once the message needs one
