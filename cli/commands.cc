@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -174,8 +175,9 @@ class Session {
     if (queued_.empty()) return;
     std::vector<Queued> queued = std::move(queued_);
     queued_.clear();
-    std::vector<ScrambleJob> jobs;
-    for (const Queued& file : queued) jobs.push_back({file.source, file.target.path});
+    std::vector<ScrambleJob> jobs(queued.size());
+    std::transform(queued.begin(), queued.end(), jobs.begin(),
+                   [](const Queued& file) { return ScrambleJob{file.source, file.target.path}; });
     std::size_t next = 0;
     ScrambleLanguageSources(jobs, Options(), [&](const FileOutcome& outcome) {
       Queued& file = queued[next++];
