@@ -12,8 +12,8 @@
 #   --ci         --fuzz, --analysis and --package      (.ci/run)
 set -euo pipefail
 
-packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev xvfb xauth xdotool x11-apps imagemagick
-  fonts-dejavu-core desktop-file-utils dpkg-dev file)
+packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps imagemagick
+  fonts-dejavu-core desktop-file-utils dpkg-dev file dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 fuzz_packages=(clang libclang-rt-14-dev)
 analysis_packages=(clang-tidy cppcheck)
 bench_packages=(libbenchmark-dev hyperfine time strace)

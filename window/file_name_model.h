@@ -2,35 +2,64 @@
 #define LGZ_WINDOW_FILE_NAME_MODEL_H_
 
 #include <QAbstractListModel>
-#include <QString>
-#include <QStringList>
+#include <QByteArray>
+#include <QIcon>
+#include <QTimer>
+
+#include <vector>
+
+#include "window/folder_reading.h"
+#include "window/folder_watcher.h"
 
 // The names of the files in one folder that match a pattern, letter case
-// ignored, sorted by name. The folder is read off the window's thread: a
-// change of folder or pattern empties the list at once, and the names follow
-// when they are read; a read that a later change has overtaken is dropped.
+// ignored, sorted by name, each with its state beside it. The folder is read
+// off the window's thread: a change of folder or pattern empties the list at
+// once, and the names follow when they are read; a read that a later change
+// has overtaken is dropped. Changes on disk are merged in as they happen, so
+// that the rows of files that stay keep their place in the views.
 class FileNameModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  using QAbstractListModel::QAbstractListModel;
+  explicit FileNameModel(QObject* parent = nullptr);
 
-  // Both re-read the folder.
-  void setFolder(const QString& folder);
-  void setPattern(const QString& pattern);
-  QString fileName(const QModelIndex& index) const;
+  // Both read the folder anew.
+  void setFolder(const QByteArray& folder);
+  void setPattern(const QByteArray& pattern);
+  // Reads the folder again, keeping the rows.
+  void reread();
+  // The name, byte for byte; empty for no row.
+  QByteArray fileName(const QModelIndex& index) const;
+  QModelIndex indexOf(const QByteArray& name) const;
+  // A word about the file `name` before its state in its description, for
+  // assistive technology; one file at a time has one.
+  void setNote(const QByteArray& name, const QString& note);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+ signals:
+  // After each read: `error` is 0, or the errno of why the folder could not
+  // be listed.
+  void listed(const QByteArray& folder, int error);
+
  private:
   void reload();
-  void show(QStringList names);
+  void read();
+  void merge(const std::vector<Entry>& listing);
 
-  QString folder_;
-  QString pattern_;
-  QStringList names_;
+  QByteArray folder_;
+  QByteArray pattern_;
+  std::vector<Entry> entries_;
+  FolderWatcher watcher_;
+  QIcon marks_[3];
+  QByteArray noted_;
+  QString note_;
+  // Every read has its number; only the latest one counts.
   quint64 reading_ = 0;
+  bool busy_ = false;
+  bool changed_ = false;
+  QTimer pause_;
 };
 
 #endif  // LGZ_WINDOW_FILE_NAME_MODEL_H_

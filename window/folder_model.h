@@ -2,13 +2,15 @@
 #define LGZ_WINDOW_FOLDER_MODEL_H_
 
 #include <QAbstractItemModel>
-#include <QFileSystemWatcher>
 #include <QIcon>
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
+
+#include "window/folder_reading.h"
+#include "window/folder_watcher.h"
 
 // The folder tree from the root down, one column of names, filled as the view
 // asks: a folder's subfolders are read off the window's thread when it is
@@ -23,14 +25,17 @@ class FolderModel : public QAbstractItemModel {
 
   // The row of `path`, an absolute folder path in its normal spelling. The
   // folders on the way there get rows at once, before their parents are read.
-  QModelIndex index(const QString& path);
-  QString filePath(const QModelIndex& index) const;
+  QModelIndex index(const QByteArray& path);
+  QByteArray filePath(const QModelIndex& index) const;
+  // Reads the folder of `index` again.
+  void reread(const QModelIndex& index);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& index) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
@@ -41,21 +46,21 @@ class FolderModel : public QAbstractItemModel {
   Folder* folderAt(const QModelIndex& index) const;
   QModelIndex indexOf(const Folder* folder) const;
   // The folder at `path`; nullptr when it has no row.
-  Folder* find(const QString& path) const;
+  Folder* find(const QByteArray& path) const;
   // The subfolder `name` of `folder`, given a row first when it has none.
-  Folder* subfolder(Folder* folder, const QString& name);
+  Folder* subfolder(Folder* folder, const QByteArray& name);
   // A read names its folder by path: the folder may have gone by the time
   // the names arrive, and they are then dropped.
-  void read(Folder* folder, const QString& path);
+  void read(Folder* folder, const QByteArray& path);
   // Takes the watches off `folder` and the folders listed inside it.
   void unwatch(const Folder& folder);
-  // Gives `folder` the subfolders `names`, read from a time when `began`
+  // Gives `folder` the subfolders `listing`, read from a time when `began`
   // rows had been placed, adding and removing rows one run at a time.
-  void update(Folder* folder, const QStringList& names, quint64 began);
+  void update(Folder* folder, const std::vector<Entry>& listing, quint64 began);
 
   std::unique_ptr<Folder> top_;
   QIcon icon_;
-  QFileSystemWatcher watcher_;
+  FolderWatcher watcher_;
   quint64 placed_ = 0;
 };
 

@@ -1,10 +1,11 @@
 #ifndef LGZ_WINDOW_FOLDER_PATH_H_
 #define LGZ_WINDOW_FOLDER_PATH_H_
 
-#include <QString>
+#include <QByteArray>
 
 // One spelling for each folder, absolute and without "." or "..", so that the
 // two lists can tell whether they already show the folder they are given.
-QString NormalFolderPath(const QString& path);
+// Paths are bytes, as the file system has them.
+QByteArray NormalFolderPath(const QByteArray& path);
 
 #endif  // LGZ_WINDOW_FOLDER_PATH_H_

@@ -1,26 +1,57 @@
 #ifndef LGZ_WINDOW_FOLDER_READING_H_
 #define LGZ_WINDOW_FOLDER_READING_H_
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QThreadPool>
 
 #include <functional>
-#include <optional>
+#include <vector>
 
 enum class EntryKind { kFiles, kFolders };
 
-// The order both lists show names in: letter case ignored, and names that
-// differ only in case in one fixed order, upper case first.
-bool ListsBefore(const QString& a, const QString& b);
+// How a language source stands beside its scrambled language file.
+enum class SourceState { kNotConverted, kOlder, kUpToDate };
 
-// The names of the entries of `kind` in `folder` that match `pattern`, letter
-// case ignored (an empty pattern matches all), sorted. Hidden folders are
-// listed, hidden files are not. Nothing when the folder cannot be listed: it
-// is gone, is no folder, or may not be read. Finding that out may wait on the
-// disk as long as the listing itself does.
-std::optional<QStringList> ReadFolder(const QString& folder, EntryKind kind, const QString& pattern = {});
+// One entry of a folder: its name byte for byte as the file system holds it,
+// which is what the conversion gets, and as the lists show it.
+struct Entry {
+  QByteArray name;
+  QString shown;
+  // `shown` with letter case folded, once, for sorting.
+  QString folded;
+  SourceState state = SourceState::kNotConverted;  // files only
+};
+
+// `name` (or any text from a file or the file system) decoded from the
+// locale, bytes that do not decode and control bytes shown as visible escapes
+// (\xE9), whole up to the longest path.
+QString ShownName(const QByteArray& name);
+Entry EntryNamed(const QByteArray& name);
+
+// The order both lists show names in: letter case ignored, and names that
+// differ only in case in one fixed order, upper case first; names shown alike
+// by their bytes.
+bool ListsBefore(const Entry& a, const Entry& b);
+
+// `pattern`'s * and ? against `name`, ASCII letter case ignored.
+bool MatchesPattern(const QByteArray& name, const QByteArray& pattern);
+
+// A folder's entries, sorted; `error` is the errno of the failure when the
+// folder could not be listed (it is gone, is no folder, or may not be read).
+struct Listing {
+  std::vector<Entry> entries;
+  int error = 0;
+};
+
+// The entries of `kind` in `folder` that match `pattern` (an empty one
+// matches all), hidden ones too. Links count as what they lead to: a link is a
+// folder only when it leads to one. Everything else that matches is a file,
+// FIFOs and devices too, so that the conversion can say why it refuses them.
+// Files get their state from the modification times of source and target.
+// Finding this out may wait on the disk as long as the listing itself does.
+Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& pattern = {});
 
 // The threads that read folders. They are apart from Qt's global pool because
 // the raster paint engine fills large areas on that pool and waits for it:
@@ -30,7 +61,7 @@ QThreadPool& FolderReaders();
 // ReadFolder on one of FolderReaders, so that a folder of any size never holds up
 // the window: `done` then gets what it returns on `receiver`'s thread, and
 // never once `receiver` is gone.
-void ReadFolderInBackground(QObject* receiver, const QString& folder, EntryKind kind, const QString& pattern,
-                            std::function<void(std::optional<QStringList> names)> done);
+void ReadFolderInBackground(QObject* receiver, const QByteArray& folder, EntryKind kind, const QByteArray& pattern,
+                            std::function<void(Listing listing)> done);
 
 #endif  // LGZ_WINDOW_FOLDER_READING_H_

@@ -1,8 +1,7 @@
 #ifndef LGZ_WINDOW_FRM_MAIN_H_
 #define LGZ_WINDOW_FRM_MAIN_H_
 
-#include <QCoreApplication>
-#include <QString>
+#include <QByteArray>
 #include <QWidget>
 
 class FileList;
@@ -16,17 +15,22 @@ class frmMain : public QWidget {
   Q_OBJECT
 
  public:
-  // `program_folder` is where both lists start; the program passes the folder
-  // that holds it.
-  explicit frmMain(const QString& program_folder = QCoreApplication::applicationDirPath(),
-                   QWidget* parent = nullptr);
+  // Both lists start at `start_folder` (bytes, as the file system has them),
+  // with the file `start_file` in it selected when given.
+  explicit frmMain(const QByteArray& start_folder, const QByteArray& start_file = {}, QWidget* parent = nullptr);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void convertSelectedFile();
+  void showListing(const QByteArray& folder, int error);
+  void rereadFolders();
 
   StatusLabel* lblDone;
   FolderList* Dir1;
   FileList* File1;
+  bool converting_ = false;
 };
 
 #endif  // LGZ_WINDOW_FRM_MAIN_H_

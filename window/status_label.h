@@ -4,9 +4,10 @@
 #include <QLabel>
 #include <QString>
 
-// A one-line label that never clips a text mid-letter: a text wider than the
-// label ends in an ellipsis, and the whole text is then in its tooltip and
-// always in its accessible name.
+// A one-line status label that never clips a text mid-letter: a text wider
+// than the label ends in an ellipsis, and the whole text is then in its
+// tooltip and always in its accessible name. A failure shows in the warning
+// colour behind a warning sign. Assistive technology meets it as a status bar.
 class StatusLabel : public QLabel {
   Q_OBJECT
 
@@ -16,16 +17,39 @@ class StatusLabel : public QLabel {
   // Shows `text`; `whole`, when given, is the longer form that the tooltip
   // and assistive technology offer instead of `text`.
   void setStatus(const QString& text, const QString& whole = {});
+  // Shows `text` after a success; `detail`, what was done, is its tooltip
+  // and accessible description.
+  void setSuccess(const QString& text, const QString& detail);
+  // Shows `text`, a short form of the failure `whole`, as a warning.
+  void setFailure(const QString& text, const QString& whole);
+  // Shows the failure `text` (short) and `whole` over the status until
+  // clearNotice, which brings the status back, or until the next status.
+  void setNotice(const QString& text, const QString& whole);
+  void clearNotice();
   const QString& status() const { return status_; }
+  bool failed() const { return failed_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  void present(const QString& text, const QString& whole, const QString& detail, bool failed);
   void fit();
+
+  struct Shown {
+    QString text;
+    QString whole;
+    QString detail;
+    bool failed = false;
+  };
 
   QString status_;
   QString whole_;
+  QString detail_;
+  bool failed_ = false;
+  bool notice_ = false;
+  Shown saved_;
 };
 
 #endif  // LGZ_WINDOW_STATUS_LABEL_H_

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints how the window's lists cope with huge folders, beside Qt's plain
 # views in the same run: a folder of 100 000 files, half of them language
-# sources in mixed letter case, and a folder of 100 000 subfolders. Figures
-# only: it never fails on time.
+# sources in mixed letter case, and a folder of 100 000 subfolders; then the
+# conversion of a 256 MiB source from the window. Figures only: it never
+# fails on time.
 #
 #   benchmarks/window/run.sh [BUILD_DIR]          (build/bench unless given)
 #
@@ -17,7 +18,7 @@ program=$build_dir/benchmarks/window/window_benchmark
 
 data=$(mktemp -d "${LGZ_BENCH_DIR:-${TMPDIR:-/tmp}}/lgz-window-bench.XXXXXX")
 trap 'rm -rf "$data"' EXIT
-mkdir "$data/files" "$data/folders"
+mkdir "$data/files" "$data/folders" "$data/conversion"
 
 # Every other file a source, its extension in one of three spellings; the
 # others look like sources at first glance but are not.
@@ -30,4 +31,4 @@ mkdir "$data/files" "$data/folders"
 }' | xargs touch)
 (cd "$data/folders" && seq -f 'Folder%06g' "$entries" | xargs mkdir)
 
-QT_QPA_PLATFORM=offscreen "$program" "$data/files" "$data/folders"
+QT_QPA_PLATFORM=offscreen "$program" "$data/files" "$data/folders" "$data/conversion"

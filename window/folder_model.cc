@@ -7,21 +7,22 @@
 #include <numeric>
 #include <utility>
 
-#include "window/folder_reading.h"
+#include "window/row_merge.h"
 
 struct FolderModel::Folder {
-  Folder(QString folder_name, Folder* parent_folder) : name(std::move(folder_name)), parent(parent_folder) {}
+  Folder(Entry folder_entry, Folder* parent_folder) : entry(std::move(folder_entry)), parent(parent_folder) {}
 
   // The row of `subfolder`, found by its name.
   int rowOf(const Folder* subfolder) const {
-    return static_cast<int>(std::distance(subfolders.begin(), lowerBound(subfolder->name)));
+    return static_cast<int>(std::distance(subfolders.begin(), lowerBound(subfolder->entry)));
   }
-  std::vector<std::unique_ptr<Folder>>::const_iterator lowerBound(const QString& folder_name) const {
-    return std::lower_bound(subfolders.begin(), subfolders.end(), folder_name,
-                            [](const std::unique_ptr<Folder>& folder, const QString& n) { return ListsBefore(folder->name, n); });
+  std::vector<std::unique_ptr<Folder>>::const_iterator lowerBound(const Entry& key) const {
+    return std::lower_bound(
+        subfolders.begin(), subfolders.end(), key,
+        [](const std::unique_ptr<Folder>& folder, const Entry& k) { return ListsBefore(folder->entry, k); });
   }
 
-  QString name;
+  Entry entry;
   Folder* parent;
   // In ListsBefore order.
   std::vector<std::unique_ptr<Folder>> subfolders;
@@ -37,13 +38,24 @@ struct FolderModel::Folder {
   quint64 placed = 0;
 };
 
+namespace {
+
+QList<QByteArray> NamesOnTheWay(const QByteArray& path) {
+  QList<QByteArray> names = path.split('/');
+  names.removeAll(QByteArray());
+  return names;
+}
+
+}  // namespace
+
 FolderModel::FolderModel(QObject* parent)
     : QAbstractItemModel(parent),
-      top_(std::make_unique<Folder>(QString(), nullptr)),
-      icon_(QFileIconProvider().icon(QFileIconProvider::Folder)) {
+      top_(std::make_unique<Folder>(Entry(), nullptr)),
+      icon_(QFileIconProvider().icon(QFileIconProvider::Folder)),
+      watcher_(EntryKind::kFolders) {
   top_->listed = true;
-  top_->subfolders.push_back(std::make_unique<Folder>("/", top_.get()));
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+  top_->subfolders.push_back(std::make_unique<Folder>(EntryNamed("/"), top_.get()));
+  connect(&watcher_, &FolderWatcher::folderChanged, this, [this](const QByteArray& path) {
     Folder* folder = find(path);
     if (folder == nullptr) return;
     // A busy folder changes faster than it can be read: one read at a time.
@@ -57,20 +69,30 @@ FolderModel::FolderModel(QObject* parent)
 
 FolderModel::~FolderModel() = default;
 
-QModelIndex FolderModel::index(const QString& path) {
-  const QStringList names = path.split('/', Qt::SkipEmptyParts);
+QModelIndex FolderModel::index(const QByteArray& path) {
+  const QList<QByteArray> names = NamesOnTheWay(path);
   return indexOf(std::accumulate(names.begin(), names.end(), top_->subfolders.front().get(),
-                                 [this](Folder* above, const QString& name) { return subfolder(above, name); }));
+                                 [this](Folder* above, const QByteArray& name) { return subfolder(above, name); }));
 }
 
-QString FolderModel::filePath(const QModelIndex& index) const {
-  QStringList names;
+QByteArray FolderModel::filePath(const QModelIndex& index) const {
+  QList<QByteArray> names;
   for (const Folder* folder = folderAt(index); folder != top_.get(); folder = folder->parent) {
-    names.prepend(folder->name);
+    names.prepend(folder->entry.name);
   }
   if (names.isEmpty()) return {};
   names.removeFirst();
   return '/' + names.join('/');
+}
+
+void FolderModel::reread(const QModelIndex& index) {
+  Folder* folder = folderAt(index);
+  if (folder == top_.get()) return;
+  if (folder->reading) {
+    folder->changed = true;
+  } else {
+    read(folder, filePath(index));
+  }
 }
 
 QModelIndex FolderModel::index(int row, int column, const QModelIndex& parent) const {
@@ -94,12 +116,20 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-      return folderAt(index)->name;
+      return folderAt(index)->entry.shown;
     case Qt::DecorationRole:
       return icon_;
     default:
       return {};
   }
+}
+
+QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // The header is hidden, but assistive technology reads its name.
+  if (section == 0 && orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)) {
+    return tr("Folders");
+  }
+  return {};
 }
 
 bool FolderModel::hasChildren(const QModelIndex& parent) const {
@@ -126,39 +156,41 @@ QModelIndex FolderModel::indexOf(const Folder* folder) const {
   return createIndex(folder->parent->rowOf(folder), 0, folder);
 }
 
-FolderModel::Folder* FolderModel::find(const QString& path) const {
+FolderModel::Folder* FolderModel::find(const QByteArray& path) const {
   Folder* folder = top_->subfolders.front().get();
-  for (const QString& name : path.split('/', Qt::SkipEmptyParts)) {
-    const auto found = folder->lowerBound(name);
-    if (found == folder->subfolders.end() || (*found)->name != name) return nullptr;
+  for (const QByteArray& name : NamesOnTheWay(path)) {
+    const auto found = folder->lowerBound(EntryNamed(name));
+    if (found == folder->subfolders.end() || (*found)->entry.name != name) return nullptr;
     folder = found->get();
   }
   return folder;
 }
 
-FolderModel::Folder* FolderModel::subfolder(Folder* folder, const QString& name) {
-  const auto found = folder->lowerBound(name);
-  if (found != folder->subfolders.end() && (*found)->name == name) return found->get();
+FolderModel::Folder* FolderModel::subfolder(Folder* folder, const QByteArray& name) {
+  Entry entry = EntryNamed(name);
+  const auto found = folder->lowerBound(entry);
+  if (found != folder->subfolders.end() && (*found)->entry.name == name) return found->get();
   const int row = static_cast<int>(std::distance(folder->subfolders.cbegin(), found));
   beginInsertRows(indexOf(folder), row, row);
-  auto placed = std::make_unique<Folder>(name, folder);
+  auto placed = std::make_unique<Folder>(std::move(entry), folder);
   placed->placed = ++placed_;
   folder->subfolders.insert(folder->subfolders.begin() + row, std::move(placed));
   endInsertRows();
   return folder->subfolders[static_cast<std::size_t>(row)].get();
 }
 
-void FolderModel::read(Folder* folder, const QString& path) {
+void FolderModel::read(Folder* folder, const QByteArray& path) {
   folder->reading = true;
   // Watched before it is read, so that a change made during the read is not
-  // lost. A folder that cannot be watched is tried again at its next read.
-  if (!folder->watched) folder->watched = watcher_.addPath(path);
-  const auto done = [this, path, began = placed_](const std::optional<QStringList>& names) {
+  // lost. A folder that cannot be watched, or whose watch ended, is watched
+  // anew at its next read.
+  folder->watched = watcher_.addPath(path);
+  const auto done = [this, path, began = placed_](const Listing& listing) {
     Folder* target = find(path);
     if (target == nullptr) return;
     // A folder that may not be listed keeps the rows on the way to the
     // folders inside it that the window was sent to.
-    if (names) update(target, *names, began);
+    if (listing.error == 0) update(target, listing.entries, began);
     target->reading = false;
     target->listed = true;
     if (std::exchange(target->changed, false)) read(target, path);
@@ -171,42 +203,28 @@ void FolderModel::unwatch(const Folder& folder) {
   for (const auto& child : folder.subfolders) unwatch(*child);
 }
 
-void FolderModel::update(Folder* folder, const QStringList& names, quint64 began) {
+void FolderModel::update(Folder* folder, const std::vector<Entry>& listing, quint64 began) {
   auto& rows = folder->subfolders;
   const QModelIndex folder_index = indexOf(folder);
-  std::size_t row = 0;
-  qsizetype next = 0;
-  // Both in ListsBefore order. A folder that goes before the next name is
-  // missing from the names, and gone unless its row is newer than the read;
-  // the names that go before the next folder are new.
-  const auto missing = [&](std::size_t at) {
-    return next == names.size() || ListsBefore(rows[at]->name, names[next]);
+  RowMerge merge;
+  merge.count = [&rows] { return rows.size(); };
+  merge.at = [&rows](std::size_t row) -> const Entry& { return rows[row]->entry; };
+  merge.stays = [&rows, began](std::size_t row) { return rows[row]->placed > began; };
+  merge.remove = [&](std::size_t first, std::size_t end) {
+    // A folder made later under the same name must get a watch of its own.
+    // (this-> keeps cppcheck from taking the call for a declaration.)
+    for (std::size_t at = first; at < end; ++at) this->unwatch(*rows[at]);
+    beginRemoveRows(folder_index, static_cast<int>(first), static_cast<int>(end) - 1);
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(end));
+    endRemoveRows();
   };
-  const auto gone = [&](std::size_t at) { return missing(at) && rows[at]->placed <= began; };
-  const auto added = [&](qsizetype at) { return row == rows.size() || ListsBefore(names[at], rows[row]->name); };
-  while (row < rows.size() || next < names.size()) {
-    if (row < rows.size() && next < names.size() && rows[row]->name == names[next]) {
-      ++row;
-      ++next;
-    } else if (row < rows.size() && missing(row) && !gone(row)) {
-      ++row;
-    } else if (row < rows.size() && gone(row)) {
-      std::size_t end = row;
-      while (end < rows.size() && gone(end)) ++end;
-      // A folder made later under the same name must get a watch of its own.
-      // (this-> keeps cppcheck from taking the call for a declaration.)
-      for (std::size_t at = row; at < end; ++at) this->unwatch(*rows[at]);
-      beginRemoveRows(folder_index, static_cast<int>(row), static_cast<int>(end) - 1);
-      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row), rows.begin() + static_cast<std::ptrdiff_t>(end));
-      endRemoveRows();
-    } else {
-      std::vector<std::unique_ptr<Folder>> run;
-      for (; next < names.size() && added(next); ++next) run.push_back(std::make_unique<Folder>(names[next], folder));
-      beginInsertRows(folder_index, static_cast<int>(row), static_cast<int>(row + run.size()) - 1);
-      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(run.begin()),
-                  std::make_move_iterator(run.end()));
-      endInsertRows();
-      row += run.size();
-    }
-  }
+  merge.insert = [&](std::size_t at, std::vector<Entry>::const_iterator first, std::vector<Entry>::const_iterator end) {
+    std::vector<std::unique_ptr<Folder>> run;
+    for (auto entry = first; entry != end; ++entry) run.push_back(std::make_unique<Folder>(*entry, folder));
+    beginInsertRows(folder_index, static_cast<int>(at), static_cast<int>(at + run.size()) - 1);
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(run.begin()),
+                std::make_move_iterator(run.end()));
+    endInsertRows();
+  };
+  MergeRows(listing, merge);
 }

@@ -4,12 +4,20 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -38,7 +46,7 @@ const QString kFirstText = "Double Click on a file to encrypt it";
 const QString kWorkingText = "Working...";
 const QString kDoneText = "Done.  Double Click another file to encrypt it.";
 
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QByteArray Q(const std::filesystem::path& path) { return QByteArray::fromStdString(path.string()); }
 
 // A program folder with sources whose names differ in letter case, files
 // that are no sources, and a subfolder with a source of the same name.
@@ -89,6 +97,12 @@ QStringList ShownNames(const FileList& list) {
   for (int row = 0; row < list.model()->rowCount(); ++row) {
     if (!list.isRowHidden(row)) names << list.model()->index(row, 0).data().toString();
   }
+  return names;
+}
+
+QStringList ShownNames(const Listing& listing) {
+  QStringList names;
+  for (const Entry& entry : listing.entries) names << entry.shown;
   return names;
 }
 
@@ -186,6 +200,17 @@ class PaintRecorder : public QObject {
  private:
   QLabel* label_;
 };
+
+// What assistive technology reads as the description of the file `name`'s
+// row. (The offscreen platform has no accessibility bridge, so the events
+// that announce it cannot be watched here.)
+QString AccessibleDescription(FileList& list, const QString& name) {
+  QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&list);
+  for (int i = 0; i < rows->childCount(); ++i) {
+    if (rows->child(i)->text(QAccessible::Name) == name) return rows->child(i)->text(QAccessible::Description);
+  }
+  return {};
+}
 
 std::string WhatTheCoreSays(const std::filesystem::path& folder, const std::string& name) {
   try {
@@ -390,6 +415,20 @@ class FrmMainTest : public QObject {
     QTRY_COMPARE(window.controls.File1->path(), Q(deep));
   }
 
+  void theCurrentFolderStaysInViewWhileFoldersAboveItGo() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    for (int i = 0; i < 100; ++i) std::filesystem::create_directory(window.root() / MixedCaseName("a", i, "").toStdString());
+    const QModelIndex root = FolderIndex(tree, window.root());
+    QTRY_COMPARE(SubfolderNames(tree, root).size(), 101);
+    tree.setPath(Q(window.root() / "other"));
+    QTRY_VERIFY(CurrentRowInView(tree));
+    for (int i = 0; i < 100; ++i) std::filesystem::remove(window.root() / MixedCaseName("a", i, "").toStdString());
+    QTRY_COMPARE(SubfolderNames(tree, root), QStringList({"other"}));
+    QTRY_VERIFY(CurrentRowInView(tree));
+  }
+
   void dir1FollowsFoldersMadeAndRemoved() {
     const OpenWindow window;
     QVERIFY(window.exposed);
@@ -407,9 +446,12 @@ class FrmMainTest : public QObject {
   void removingTheShownFolderGoesToItsNearestSurvivingParent_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("removed");
-    QTest::newRow("the folder itself") << "other" << "other";
-    QTest::newRow("a folder above it") << "other/deep/deeper" << "other";
-    QTest::newRow("its parent, whose parent stays") << "other/deep/deeper" << "other/deep";
+    QTest::newRow("the folder itself") << "other"
+                                       << "other";
+    QTest::newRow("a folder above it") << "other/deep/deeper"
+                                       << "other";
+    QTest::newRow("its parent, whose parent stays") << "other/deep/deeper"
+                                                    << "other/deep";
   }
 
   // The removal takes the current row away, and the view moves it to a
@@ -494,11 +536,12 @@ class FrmMainTest : public QObject {
     FinishBackgroundReads();
     QCOMPARE(controls.Dir1->path(), Q(late));
     QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("late"));
-    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()), QStringList({"late", "other"}));
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()),
+                 QStringList({"late", "other"}));
   }
 
   void aFolderThatCannotBeListedKeepsThePathThroughIt() {
-    if (geteuid() == 0) QSKIP("root may list every folder");
+    if (geteuid() == 0) QSKIP("root lists every folder; the test run repeats this case as another user");
     const ProgramFolder folder;
     const std::filesystem::path locked = folder.root.path() / "locked";
     std::filesystem::create_directories(locked / "inside");
@@ -514,24 +557,39 @@ class FrmMainTest : public QObject {
 
   // The verdict comes from the thread that reads, since asking the disk can
   // wait as long as reading it.
-  void readFolderTellsAnEmptyFolderFromOneThatCannotBeListed() {
-    const ProgramFolder folder;
-    const std::filesystem::path empty = folder.root.path() / "empty";
-    std::filesystem::create_directory(empty);
+  void readFolderTellsAnEmptyFolderFromOneThatCannotBeListed_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("error");
     for (const EntryKind kind : {EntryKind::kFiles, EntryKind::kFolders}) {
-      QCOMPARE(ReadFolder(Q(empty), kind), std::optional<QStringList>(QStringList()));
-      QCOMPARE(ReadFolder(Q(folder.root.path() / "gone"), kind), std::optional<QStringList>());
-      QCOMPARE(ReadFolder(Q(folder.root.path() / "FR.TXT"), kind), std::optional<QStringList>());
+      const char* const kind_name = kind == EntryKind::kFiles ? "files" : "folders";
+      const int k = static_cast<int>(kind);
+      QTest::addRow("empty, %s", kind_name) << "empty" << k << "" << QStringList() << 0;
+      QTest::addRow("gone, %s", kind_name) << "gone" << k << "" << QStringList() << ENOENT;
+      QTest::addRow("a file, %s", kind_name) << "FR.TXT" << k << "" << QStringList() << ENOTDIR;
     }
-    QCOMPARE(ReadFolder(Q(folder.root.path()), EntryKind::kFolders),
-             std::optional<QStringList>(QStringList{"empty", "other"}));
-    QCOMPARE(ReadFolder(Q(folder.root.path()), EntryKind::kFiles, "*.txt"),
-             std::optional<QStringList>(QStringList{"es.Txt", "FR.TXT", "fr.txt"}));
-    if (geteuid() == 0) return;
-    std::filesystem::permissions(empty, std::filesystem::perms::owner_exec);
-    const std::optional<QStringList> locked = ReadFolder(Q(empty), EntryKind::kFolders);
-    std::filesystem::permissions(empty, std::filesystem::perms::owner_all);
-    QCOMPARE(locked, std::optional<QStringList>());
+    QTest::newRow("folders") << "" << static_cast<int>(EntryKind::kFolders) << "" << QStringList{"empty", "other"} << 0;
+    // Hidden sources match the pattern like others; the pattern ignores case.
+    QTest::newRow("sources") << "" << static_cast<int>(EntryKind::kFiles) << "*.txt"
+                             << QStringList{".hidden.TXT", "es.Txt", "FR.TXT", "fr.txt"} << 0;
+  }
+
+  // The verdict comes from the thread that reads, since asking the disk can
+  // wait as long as reading it.
+  void readFolderTellsAnEmptyFolderFromOneThatCannotBeListed() {
+    QFETCH(QString, folder);
+    QFETCH(int, kind);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, names);
+    QFETCH(int, error);
+    const ProgramFolder program(std::map<std::string, std::string>{{".hidden.TXT", "0\r\n"}});
+    std::filesystem::create_directory(program.root.path() / "empty");
+    const Listing listing =
+        ReadFolder(Q(program.root.path() / folder.toStdString()), static_cast<EntryKind>(kind), pattern.toUtf8());
+    QCOMPARE(ShownNames(listing), names);
+    QCOMPARE(listing.error, error);
   }
 
   void closingTheWindowDuringItsReadsIsSafe() {
@@ -574,14 +632,18 @@ class FrmMainTest : public QObject {
     QVERIFY(std::find(recorder.paints.begin(), recorder.paints.end(), working) != recorder.paints.end());
   }
 
-  void returnWithoutASelectionDoesNothing() {
+  void returnInAListWithoutFilesDoesNothing() {
     const OpenWindow window;
     QVERIFY(window.exposed);
     const Controls& controls = window.controls;
-    controls.File1->clearSelection();
+    std::filesystem::create_directory(window.root() / "empty");
+    controls.File1->setPath(Q(window.root() / "empty"));
+    FinishBackgroundReads();
+    controls.File1->setFocus();
     QTest::keyClick(controls.File1, Qt::Key_Return);
     QCOMPARE(controls.lblDone->status(), kFirstText);
-    QCOMPARE(lgz::testing::NamesIn(window.root()), (std::set<std::string>{"FR.TXT", "fr.txt", "es.Txt", "notes.doc", "FR.TXT.old", "other"}));
+    QCOMPARE(lgz::testing::NamesIn(window.root()),
+             (std::set<std::string>{"FR.TXT", "fr.txt", "es.Txt", "notes.doc", "FR.TXT.old", "other", "empty"}));
   }
 
   void doubleClickInAnotherFolderConvertsTheFileShownThere() {
@@ -615,10 +677,14 @@ class FrmMainTest : public QObject {
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!std::filesystem::exists(window.root() / "bad.lgz"));
 
+    QVERIFY(controls.lblDone->failed());
+
     DoubleClick(*controls.File1, "FR.TXT");
     QCOMPARE(ReadFile(window.root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "Caf\xE9"}));
     QCOMPARE(controls.lblDone->status(), kDoneText);
-    QVERIFY(controls.lblDone->toolTip().isEmpty());
+    QVERIFY(!controls.lblDone->failed());
+    QCOMPARE(controls.lblDone->toolTip(),
+             "FR.TXT \u2192 " + QString::fromLocal8Bit(Q(window.root() / "FR.lgz")) + ": 2 strings");
   }
 
   void assistiveTechnologyReadsAndActivatesEveryFile() {
@@ -643,9 +709,299 @@ class FrmMainTest : public QObject {
     QVERIFY(lower_case && lower_case->actionInterface());
 
     lower_case->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(controls.File1->fileName(), QString("fr.txt"));
+    QCOMPARE(controls.File1->fileName(), QByteArray("fr.txt"));
     QTest::keyClick(controls.File1, Qt::Key_Return);
     QCOMPARE(ReadFile(window.root() / "fr.lgz"), ScrambledBytes(1, {"oui"}));
+
+    // Pressing an item converts it, as a double-click does.
+    QAccessibleInterface* upper_case = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+      if (list->child(i)->text(QAccessible::Name) == "FR.TXT") upper_case = list->child(i);
+    }
+    QVERIFY(upper_case && upper_case->actionInterface());
+    QCOMPARE(upper_case->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    upper_case->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(std::filesystem::exists(window.root() / "FR.lgz"));
+    QCOMPARE(ReadFile(window.root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "Caf\xE9"}));
+    QCOMPARE(controls.File1->fileName(), QByteArray("FR.TXT"));
+  }
+
+  // Files made, removed and renamed while the folder is shown, and F5: the
+  // list follows and keeps the selection of a file that stays.
+  void file1FollowsTheDisk_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("made") << "make AA.TXT" << QStringList{"AA.TXT", "es.Txt", "FR.TXT", "fr.txt"};
+    QTest::newRow("removed") << "remove es.Txt" << QStringList{"FR.TXT", "fr.txt"};
+    QTest::newRow("renamed") << "rename es.Txt" << QStringList{"FR.TXT", "fr.txt", "ZZ.TXT"};
+    QTest::newRow("renamed from no source")
+        << "rename notes.doc" << QStringList{"es.Txt", "FR.TXT", "fr.txt", "ZZ.TXT"};
+  }
+
+  void file1FollowsTheDisk() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, names);
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FileList& list = *window.controls.File1;
+    DoubleClick(list, "FR.TXT");
+    const QStringList words = change.split(' ');
+    const std::filesystem::path file = window.root() / words[1].toStdString();
+    if (words[0] == "make") WriteFile(file, "0\r\n");
+    if (words[0] == "remove") std::filesystem::remove(file);
+    if (words[0] == "rename") std::filesystem::rename(file, window.root() / "ZZ.TXT");
+    QTRY_COMPARE(ShownNames(list), names);
+    QCOMPARE(list.fileName(), QByteArray("FR.TXT"));
+  }
+
+  void f5ReadsTheFoldersAgain() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    QTRY_COMPARE(ShownNames(*window.controls.File1).size(), 3);
+    FinishBackgroundReads();
+    QSignalSpy listed(window.controls.File1, &FileList::listed);
+    QTest::keyClick(window.controls.File1, Qt::Key_F5);
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.front().at(1).toInt(), 0);
+    QCOMPARE(ShownNames(*window.controls.File1).size(), 3);
+  }
+
+  // The bytes of a Latin-1 name are kept from the list to the file written.
+  void aNameThatIsNotValidInTheLocaleIsListedAndConvertedByteForByte() {
+    const OpenWindow window(std::map<std::string, std::string>{{"caf\xE9.TXT", "1\r\n\"caf\xE9\"\r\n"}});
+    QVERIFY(window.exposed);
+    FileList& list = *window.controls.File1;
+    DoubleClick(list, "caf\\xE9.TXT");
+    QCOMPARE(list.fileName(), QByteArray("caf\xE9.TXT"));
+    QCOMPARE(ReadFile(window.root() / "caf\xE9.lgz"), ScrambledBytes(1, {"caf\xE9"}));
+    QCOMPARE(window.controls.lblDone->status(), kDoneText);
+    QVERIFY2(window.controls.lblDone->toolTip().startsWith("caf\\xE9.TXT \u2192 "),
+             qPrintable(window.controls.lblDone->toolTip()));
+    QVERIFY(window.controls.lblDone->toolTip().endsWith("caf\\xE9.lgz: 1 string"));
+  }
+
+  // A name with control bytes would rewrite a terminal; in the window it is
+  // shown escaped, in the list, the label and the tooltip alike.
+  void controlBytesInANameAreShownEscaped() {
+    const std::string name = "A\x1B]0;x\x07\nB.TXT";
+    const OpenWindow window(std::map<std::string, std::string>{{name, "2\r\n\"one\"\r\n"}});
+    QVERIFY(window.exposed);
+    const QString shown = "A\\x1B]0;x\\x07\\nB.TXT";
+    DoubleClick(*window.controls.File1, shown);
+    const StatusLabel& label = *window.controls.lblDone;
+    QVERIFY(label.failed());
+    QVERIFY2(label.status().startsWith(shown + ":2: "), qPrintable(label.status()));
+    QVERIFY2(label.toolTip().contains("/" + shown + ":2: "), qPrintable(label.toolTip()));
+    for (const QString& text : {label.status(), label.toolTip(), label.accessibleName()}) {
+      QVERIFY(!text.contains(QChar(0x1B)) && !text.contains(QChar(0x07)) && !text.contains('\n'));
+    }
+  }
+
+  void aFolderNamedInLatin1CanBeOpened() {
+    const ProgramFolder folder;
+    const std::filesystem::path latin = folder.root.path() /
+                                        "donn\xE9"
+                                        "es";
+    std::filesystem::create_directory(latin);
+    WriteFile(latin / "DE.TXT", "1\r\n\"ja\"\r\n");
+    frmMain form(Q(latin));
+    form.show();
+    const Controls controls(form);
+    QCOMPARE(controls.Dir1->path(), Q(latin));
+    QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("donn\\xE9"
+                                                                      "es"));
+    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"DE.TXT"}));
+    QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()), QStringList({"donn\\xE9"
+                                                                                                      "es",
+                                                                                                      "other"}));
+    QCOMPARE(static_cast<FolderModel*>(controls.Dir1->model())->filePath(controls.Dir1->currentIndex()), Q(latin));
+  }
+
+  void startsOnAFileSelected() {
+    const ProgramFolder folder;
+    frmMain form(Q(folder.root.path()), "fr.txt");
+    form.show();
+    const Controls controls(form);
+    QTRY_COMPARE(controls.File1->fileName(), QByteArray("fr.txt"));
+    QCOMPARE(controls.File1->currentIndex(), RowOf(*controls.File1, "fr.txt"));
+  }
+
+  void tabThenReturnConvertsTheFirstFile() {
+    OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    QTRY_COMPARE(ShownNames(*controls.File1).size(), 3);
+    window.form.activateWindow();
+    controls.Dir1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), controls.File1);
+    QCOMPARE(controls.File1->fileName(), QByteArray("es.Txt"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(ReadFile(window.root() / "es.lgz"), ScrambledBytes(1, {"s\xED"}));
+  }
+
+  // Arrow keys move through the tree as in a file manager: a folder passed is
+  // not opened; Right opens the current one.
+  void arrowKeysInTheTreeDoNotExpandEveryFolder() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    for (const char* name : {"a", "b", "c"})
+      std::filesystem::create_directories(window.root() / "other" / name / "inner");
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root())), QStringList({"other"}));
+    tree.setPath(Q(window.root() / "other"));
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, window.root() / "other")), QStringList({"a", "b", "c"}));
+    tree.setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&tree, Qt::Key_Down);
+    QCOMPARE(tree.path(), Q(window.root() / "other" / "c"));
+    QCOMPARE(window.controls.File1->path(), Q(window.root() / "other" / "c"));
+    for (const char* name : {"a", "b", "c"})
+      QVERIFY2(!tree.isExpanded(FolderIndex(tree, window.root() / "other" / name)), name);
+    QTest::keyClick(&tree, Qt::Key_Right);
+    QVERIFY(tree.isExpanded(FolderIndex(tree, window.root() / "other" / "c")));
+  }
+
+  void shortcutsCloseTheWindow_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+  }
+
+  void shortcutsCloseTheWindow() {
+    QFETCH(QKeySequence, keys);
+    OpenWindow window;
+    QVERIFY(window.exposed);
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keySequence(&window.form, keys);
+    QVERIFY(!window.form.isVisible());
+  }
+
+  // Success and failure differ at a glance, and in what assistive technology
+  // hears, as the conversion ends.
+  void theLabelTellsWhatHappened() {
+    const OpenWindow window(std::map<std::string, std::string>{{"bad.TXT", "3\r\n\"one\"\r\n"}});
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(controls.lblDone);
+    QCOMPARE(label->role(), QAccessible::StatusBar);
+    const QColor normal = controls.lblDone->palette().color(QPalette::WindowText);
+
+    DoubleClick(*controls.File1, "FR.TXT");
+    const QString detail = "FR.TXT \u2192 " + QString::fromLocal8Bit(Q(window.root() / "FR.lgz")) + ": 2 strings";
+    QCOMPARE(label->text(QAccessible::Name), kDoneText);
+    QCOMPARE(label->text(QAccessible::Description), detail);
+    QCOMPARE(controls.lblDone->toolTip(), detail);
+    QCOMPARE(controls.lblDone->contentsMargins().left(), 0);
+    QVERIFY2(AccessibleDescription(*controls.File1, "FR.TXT").startsWith(detail),
+             qPrintable(AccessibleDescription(*controls.File1, "FR.TXT")));
+
+    DoubleClick(*controls.File1, "bad.TXT");
+    QVERIFY(controls.lblDone->failed());
+    QVERIFY(controls.lblDone->palette().color(QPalette::WindowText) != normal);
+    // Room for the warning sign at the left.
+    QVERIFY(controls.lblDone->contentsMargins().left() >= controls.lblDone->height());
+    QVERIFY2(controls.lblDone->status().startsWith("bad.TXT:"), qPrintable(controls.lblDone->status()));
+    QVERIFY(controls.lblDone->toolTip().startsWith(QString::fromLocal8Bit(Q(window.root() / "bad.TXT")) + ":"));
+    QCOMPARE(AccessibleDescription(*controls.File1, "bad.TXT").section("; ", 0, 0), controls.lblDone->toolTip());
+  }
+
+  void theWindowIsAFrameAndTheTreeHasNoStrayHeader() {
+    OpenWindow window;
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window.form)->role(), QAccessible::Window);
+    QCOMPARE(window.controls.Dir1->model()->headerData(0, Qt::Horizontal).toString(), QString("Folders"));
+  }
+
+  // Beside each source: converted and up to date, older than its source, or
+  // not converted; a conversion changes the mark at once.
+  void file1MarksEachSourcesState() {
+    const ProgramFolder folder;
+    const std::filesystem::path root = folder.root.path();
+    WriteFile(root / "FR.lgz", "old");
+    WriteFile(root / "es.lgz", "old");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(root / "es.lgz", now - std::chrono::hours(1));
+    // File times come from a coarse clock, a little behind this one.
+    std::filesystem::last_write_time(root / "es.Txt", now - std::chrono::minutes(30));
+    frmMain form(Q(root));
+    form.show();
+    FileList& list = *Controls(form).File1;
+    const auto state = [&list](const char* name) {
+      return RowOf(list, name).data(Qt::AccessibleDescriptionRole).toString();
+    };
+    QTRY_COMPARE(ShownNames(list).size(), 3);
+    QCOMPARE(state("FR.TXT"), QString("scrambled, up to date"));
+    QCOMPARE(state("es.Txt"), QString("scrambled, but older than its source"));
+    QCOMPARE(state("fr.txt"), QString("not scrambled yet"));
+    QVERIFY(RowOf(list, "FR.TXT").data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
+            RowOf(list, "fr.txt").data(Qt::DecorationRole).value<QIcon>().cacheKey());
+    DoubleClick(list, "es.Txt");
+    QTRY_VERIFY2(state("es.Txt").endsWith("scrambled, up to date"), qPrintable(state("es.Txt")));
+    // The source changed later.
+    std::filesystem::last_write_time(root / "es.Txt", now + std::chrono::hours(1));
+    QTRY_VERIFY2(state("es.Txt").endsWith("scrambled, but older than its source"), qPrintable(state("es.Txt")));
+    QCOMPARE(list.fileName(), QByteArray("es.Txt"));
+  }
+
+  // Links count as what they lead to.
+  void dir1ListsOnlyFoldersAndLinksToThem() {
+    const ProgramFolder folder;
+    const std::filesystem::path root = folder.root.path();
+    QVERIFY(mkfifo((root / "fifo").c_str(), 0600) == 0);
+    std::filesystem::create_symlink(root / "fifo", root / "to fifo");
+    std::filesystem::create_symlink("/dev/zero", root / "to zero");
+    std::filesystem::create_symlink("/dev/null", root / "to device");
+    std::filesystem::create_symlink(root / "other", root / "to folder");
+    std::filesystem::create_symlink(root / "gone", root / "to nothing");
+    frmMain form(Q(root));
+    form.show();
+    const FolderList& tree = *Controls(form).Dir1;
+    QTRY_COMPARE(SubfolderNames(tree, FolderIndex(tree, root)), QStringList({"other", "to folder"}));
+  }
+
+  void anUnreadableFolderSaysSoInTheLabel() {
+    if (geteuid() == 0) QSKIP("root lists every folder; the test run repeats this case as another user");
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    const std::filesystem::path locked = window.root() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_exec);
+    controls.File1->setPath(Q(locked));
+    const QString cause = QString::fromLocal8Bit(std::strerror(EACCES));
+    QTRY_COMPARE(controls.lblDone->status(), "cannot list locked: " + cause);
+    QCOMPARE(controls.lblDone->toolTip(), "cannot list " + QString::fromLocal8Bit(Q(locked)) + ": " + cause);
+    QVERIFY(controls.lblDone->failed());
+    // Another folder brings the status back.
+    controls.File1->setPath(Q(window.root()));
+    QTRY_COMPARE(controls.lblDone->status(), kFirstText);
+    QVERIFY(!controls.lblDone->failed());
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  }
+
+  // A click never moves the tree sideways; a name cut at its edge is in a
+  // tooltip.
+  void aClickInTheTreeDoesNotScrollItSideways() {
+    const OpenWindow window;
+    QVERIFY(window.exposed);
+    FolderList& tree = *window.controls.Dir1;
+    const std::filesystem::path deep = window.root() / "other" / std::string(60, 'd') / std::string(60, 'e');
+    std::filesystem::create_directories(deep);
+    tree.setPath(Q(deep));
+    FinishBackgroundReads();
+    QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+    const int sideways = tree.horizontalScrollBar()->maximum() / 2;
+    tree.horizontalScrollBar()->setValue(sideways);
+    ChooseFolder(tree, window.root() / "other");
+    QCOMPARE(tree.path(), Q(window.root() / "other"));
+    QCOMPARE(tree.horizontalScrollBar()->value(), sideways);
+
+    const QModelIndex long_name = FolderIndex(tree, deep.parent_path());
+    tree.scrollTo(long_name);
+    const QPoint inside = tree.visualRect(long_name).intersected(tree.viewport()->rect()).center();
+    QHelpEvent help(QEvent::ToolTip, inside, tree.viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(tree.viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QString(60, 'd'));
   }
 };
 

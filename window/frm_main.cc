@@ -1,17 +1,19 @@
 #include "window/frm_main.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QCloseEvent>
+#include <QShortcut>
 
-#include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/error.h"
+#include "window/accessible_role.h"
 #include "window/app_icon.h"
+#include "window/conversion_run.h"
 #include "window/file_list.h"
 #include "window/folder_list.h"
+#include "window/folder_reading.h"
 #include "window/status_label.h"
 
 namespace {
@@ -38,7 +40,11 @@ QRect LabelGeometry() {
   return geometry;
 }
 
-std::string LocalBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+// The focused list shows it by its frame in the highlight colour, which the
+// style's own thin focus line does not do plainly enough.
+const char kFocusFrames[] =
+    "FolderList, FileList { border: 2px solid palette(mid); }"
+    "FolderList:focus, FileList:focus { border: 2px solid palette(highlight); }";
 
 class BusyCursor {
  public:
@@ -50,15 +56,18 @@ class BusyCursor {
 
 }  // namespace
 
-frmMain::frmMain(const QString& program_folder, QWidget* parent)
+frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, QWidget* parent)
     : QWidget(parent), lblDone(new StatusLabel(this)), Dir1(new FolderList(this)), File1(new FileList(this)) {
+  // Assistive technology takes a top-level widget for a plain panel; this
+  // one is the program's window, a frame.
+  SetAccessibleRole("frmMain", QAccessible::Window);
   setWindowTitle("Encrypt Language Files");
   setWindowIcon(AppIcon());
   setFixedSize(kClientArea);
+  setStyleSheet(kFocusFrames);
 
   lblDone->setObjectName("lblDone");
   lblDone->setGeometry(LabelGeometry());
-  lblDone->setAccessibleDescription("Status");
   lblDone->setStatus(kFirstText);
 
   Dir1->setObjectName("Dir1");
@@ -74,28 +83,61 @@ frmMain::frmMain(const QString& program_folder, QWidget* parent)
 
   setTabOrder(Dir1, File1);
 
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::Key_Escape)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+  }
+  connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &frmMain::rereadFolders);
+
   // Each list passes on only a real change of folder, so these two stop as
   // soon as both show the same one.
   connect(Dir1, &FolderList::pathChanged, File1, &FileList::setPath);
   connect(File1, &FileList::pathChanged, Dir1, &FolderList::setPath);
   connect(File1, &FileList::fileActivated, this, &frmMain::convertSelectedFile);
+  connect(File1, &FileList::listed, this, &frmMain::showListing);
 
-  Dir1->setPath(program_folder);
+  Dir1->setPath(start_folder);
+  if (!start_file.isEmpty()) File1->selectFile(start_file);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  // The conversion's temporary file must not outlive an interrupted job.
+  if (converting_) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void frmMain::convertSelectedFile() {
+  if (converting_) return;
+  const QByteArray folder = File1->path();
+  const QByteArray name = File1->fileName();
+  converting_ = true;
   const BusyCursor busy;
   lblDone->setStatus(kWorkingText);
   lblDone->repaint();
-  try {
-    lgz::ConvertLanguageFile(std::filesystem::path(LocalBytes(File1->path())), LocalBytes(File1->fileName()));
-    lblDone->setStatus(kDoneText);
-  } catch (const lgz::Error& error) {
-    // The list shows the folder already; the label names the file alone so
-    // that the cause has room, and the tooltip gives the whole path.
-    const lgz::Error in_folder(error.path().filename(), error.message(), error.line());
-    lblDone->setStatus(QString::fromLocal8Bit(in_folder.what()), QString::fromLocal8Bit(error.what()));
-  } catch (const std::exception& error) {
-    lblDone->setStatus(QString::fromLocal8Bit(error.what()));
+  const ConversionOutcome outcome = RunConversion(folder, name, kDoneText);
+  converting_ = false;
+  if (outcome.succeeded) {
+    lblDone->setSuccess(outcome.label, outcome.detail);
+  } else {
+    lblDone->setFailure(outcome.label, outcome.detail);
   }
+  File1->announce(name, outcome.detail);
+}
+
+void frmMain::showListing(const QByteArray& folder, int error) {
+  if (error == 0) {
+    lblDone->clearNotice();
+    return;
+  }
+  const QString cause = QString::fromLocal8Bit(std::generic_category().message(error));
+  const QByteArray name = QByteArray::fromStdString(std::filesystem::path(folder.toStdString()).filename().string());
+  lblDone->setNotice("cannot list " + ShownName(name.isEmpty() ? folder : name) + ": " + cause,
+                     "cannot list " + ShownName(folder) + ": " + cause);
+}
+
+void frmMain::rereadFolders() {
+  Dir1->reread();
+  File1->reread();
 }

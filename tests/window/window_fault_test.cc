@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -29,7 +32,7 @@ const std::string kSource = "2\r\n\"Bonjour, le monde\"\r\n" + std::string(3000,
 const std::string kOldTarget = "the target as it was before the conversion";
 const QString kDoneText = "Done.  Double Click another file to encrypt it.";
 
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+QByteArray Q(const fs::path& path) { return QByteArray::fromStdString(path.string()); }
 
 // Set by main(), before any thread exists; empty when mounts can be made.
 Skip mounts_unavailable;
@@ -85,6 +88,32 @@ const WindowFaultRow kRows[] = {
        return Skip();
      },
      NothingToRepair, false, std::strerror(EIO)},
+    // Sources that are no regular files are refused at once, never read: a
+    // FIFO would keep the conversion waiting for a writer, /dev/zero would
+    // feed it for ever.
+    {"SourceIsLinkToFifo", "FR.TXT",
+     [](const fs::path& folder) {
+       if (mkfifo((folder / "pipe").c_str(), 0600) != 0) return Skip("cannot make a FIFO here");
+       lgz::testing::ReplaceWithLink(folder / "FR.TXT", folder / "pipe");
+       return Skip();
+     },
+     NothingToRepair, false, "this is a FIFO, not a regular file"},
+    {"SourceIsLinkToDevZero", "FR.TXT",
+     [](const fs::path& folder) {
+       lgz::testing::ReplaceWithLink(folder / "FR.TXT", "/dev/zero");
+       return Skip();
+     },
+     NothingToRepair, false, "this is a character device, not a regular file"},
+    {"SourceIsLinkToDevice", "FR.TXT",
+     [](const fs::path& folder) {
+       // The same device as /dev/full, made here.
+       if (mknod((folder / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+         return Skip("cannot make a device node here (needs root)");
+       }
+       lgz::testing::ReplaceWithLink(folder / "FR.TXT", folder / "full");
+       return Skip();
+     },
+     NothingToRepair, false, "this is a character device, not a regular file"},
 };
 
 // Whatever a row ends with, its fault goes and its mount with it, so that
@@ -143,11 +172,11 @@ class WindowFaultTest : public QObject {
     auto* files = form.findChild<FileList*>("File1");
     Activate(*files, fault.source_name);
 
-    const fs::path named =
-        fault.names_target ? lgz::TargetPath(folder, fault.source_name) : folder / fault.source_name;
+    const fs::path named = fault.names_target ? lgz::TargetPath(folder, fault.source_name) : folder / fault.source_name;
     const QString shown = label->status();
     QVERIFY2(shown.startsWith(Q(named.filename()) + ": "), qPrintable(shown));
     QVERIFY2(shown.contains(QString::fromStdString(fault.cause)), qPrintable(shown));
+    QVERIFY(label->failed());
     QVERIFY2(label->toolTip().startsWith(Q(named) + ": "), qPrintable(label->toolTip()));
     const lgz::testing::Snapshot after = lgz::testing::TakeSnapshot(base.path());
     fault.repair(folder);

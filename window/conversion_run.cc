@@ -1,0 +1,57 @@
+#include "window/conversion_run.h"
+
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "conversion/convert_language_file.h"
+#include "conversion/error.h"
+#include "window/folder_reading.h"
+
+namespace {
+
+QString Strings(std::int64_t count) {
+  return count == 1 ? QStringLiteral("1 string") : QStringLiteral("%1 strings").arg(count);
+}
+
+ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name, const QString& done_text) {
+  try {
+    const lgz::ConversionSummary summary =
+        lgz::ConvertLanguageFile(std::filesystem::path(folder.toStdString()), file_name.toStdString());
+    QString detail = QStringLiteral("%1 \u2192 %2: %3")
+                         .arg(ShownName(file_name), ShownName(QByteArray::fromStdString(summary.target.string())),
+                              Strings(summary.strings));
+    for (const lgz::Warning& warning : summary.warnings) {
+      detail +=
+          '\n' + QString::fromLocal8Bit(lgz::DiagnosticText(warning.path, warning.line, "warning: " + warning.message));
+    }
+    return {true, done_text, detail};
+  } catch (const lgz::Error& error) {
+    // The list shows the folder already; the label names the file alone so
+    // that the cause has room, and the tooltip gives the whole path.
+    return {false, QString::fromLocal8Bit(lgz::DiagnosticText(error.path().filename(), error.line(), error.message())),
+            QString::fromLocal8Bit(error.what())};
+  } catch (const std::exception& error) {
+    const QString text = ShownName(error.what());
+    return {false, text, text};
+  }
+}
+
+}  // namespace
+
+ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name, const QString& done_text) {
+  QFutureWatcher<ConversionOutcome> watcher;
+  QEventLoop waiting;
+  QObject::connect(&watcher, &QFutureWatcherBase::finished, &waiting, &QEventLoop::quit);
+  // Not Qt's global pool, on which painting waits for its own work.
+  static QThreadPool worker;
+  watcher.setFuture(QtConcurrent::run(&worker, Convert, folder, file_name, done_text));
+  if (!watcher.isFinished()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
+  // The loop also ends when the application is told to quit.
+  watcher.waitForFinished();
+  return watcher.result();
+}

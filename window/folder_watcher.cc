@@ -1,0 +1,87 @@
+#include "window/folder_watcher.h"
+
+#include <QSocketNotifier>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kEntriesChanged =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// A file's time set alone (touch -m) is reported as a modification.
+constexpr unsigned kFilesChanged = kEntriesChanged | IN_CLOSE_WRITE | IN_ATTRIB | IN_MODIFY;
+
+}  // namespace
+
+FolderWatcher::FolderWatcher(EntryKind kind, QObject* parent)
+    : QObject(parent),
+      fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+      mask_(kind == EntryKind::kFiles ? kFilesChanged : kEntriesChanged) {
+  if (fd_ < 0) return;
+  notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &FolderWatcher::readEvents);
+}
+
+FolderWatcher::~FolderWatcher() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FolderWatcher::addPath(const QByteArray& folder) {
+  if (fd_ < 0) return false;
+  if (watches_.contains(folder)) return true;
+  const int watch = inotify_add_watch(fd_, folder.constData(), mask_);
+  if (watch < 0) return false;
+  watches_[folder] = watch;
+  paths_[watch].insert(folder);
+  return true;
+}
+
+void FolderWatcher::removePath(const QByteArray& folder) {
+  const auto found = watches_.find(folder);
+  if (found == watches_.end()) return;
+  const int watch = found->second;
+  watches_.erase(found);
+  std::set<QByteArray>& sharing = paths_[watch];
+  sharing.erase(folder);
+  if (sharing.empty()) {
+    paths_.erase(watch);
+    inotify_rm_watch(fd_, watch);
+  }
+}
+
+void FolderWatcher::readEvents() {
+  std::set<int> changed;
+  std::set<int> ended;
+  alignas(inotify_event) std::array<char, 16384> buffer{};
+  for (;;) {
+    const ssize_t length = read(fd_, buffer.data(), buffer.size());
+    if (length <= 0) break;
+    for (ssize_t at = 0; at < length;) {
+      inotify_event event{};
+      std::memcpy(&event, buffer.data() + at, sizeof event);
+      at += static_cast<ssize_t>(sizeof event + event.len);
+      changed.insert(event.wd);
+      // A watch follows its folder, but its path no longer leads there once
+      // the folder is moved away: it ends then, as it does on removal.
+      if ((event.mask & IN_MOVE_SELF) != 0) inotify_rm_watch(fd_, event.wd);
+      if ((event.mask & (IN_IGNORED | IN_MOVE_SELF)) != 0) ended.insert(event.wd);
+    }
+  }
+  std::vector<QByteArray> folders;
+  for (const int watch : changed) {
+    const auto found = paths_.find(watch);
+    if (found == paths_.end()) continue;
+    folders.insert(folders.end(), found->second.begin(), found->second.end());
+    if (ended.contains(watch)) {
+      for (const QByteArray& folder : found->second) watches_.erase(folder);
+      paths_.erase(found);
+    }
+  }
+  // Receivers may add and remove watches.
+  for (const QByteArray& folder : folders) emit folderChanged(folder);
+}

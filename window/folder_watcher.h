@@ -1,0 +1,49 @@
+#ifndef LGZ_WINDOW_FOLDER_WATCHER_H_
+#define LGZ_WINDOW_FOLDER_WATCHER_H_
+
+#include <QByteArray>
+#include <QObject>
+
+#include <map>
+#include <set>
+
+#include "window/folder_reading.h"
+
+class QSocketNotifier;
+
+// Tells when the entries of watched folders change on disk. Folders are named
+// by their paths' bytes, which QFileSystemWatcher cannot take: it re-encodes
+// names from text, and a name that is not valid in the locale is lost.
+class FolderWatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  // A watcher for a list of `kind`: a file list also hears of files written
+  // and of changed times, which change a source's state.
+  explicit FolderWatcher(EntryKind kind, QObject* parent = nullptr);
+  FolderWatcher(const FolderWatcher&) = delete;
+  FolderWatcher& operator=(const FolderWatcher&) = delete;
+  ~FolderWatcher() override;
+
+  // False when `folder` cannot be watched (it is gone, or the system's limit
+  // of watches is reached). Adding a folder watched already changes nothing.
+  bool addPath(const QByteArray& folder);
+  void removePath(const QByteArray& folder);
+
+ signals:
+  // Once for each folder after a burst of changes; also when the folder
+  // itself is removed or moved away, which ends its watch.
+  void folderChanged(const QByteArray& folder);
+
+ private:
+  void readEvents();
+
+  int fd_;
+  unsigned mask_;
+  QSocketNotifier* notifier_ = nullptr;
+  // Two paths to one folder (through a link) share one watch.
+  std::map<int, std::set<QByteArray>> paths_;
+  std::map<QByteArray, int> watches_;
+};
+
+#endif  // LGZ_WINDOW_FOLDER_WATCHER_H_

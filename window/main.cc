@@ -1,0 +1,53 @@
+#include <QApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/signal_cleanup.h"
+#include "window/arguments.h"
+#include "window/frm_main.h"
+#include "window/start_place.h"
+#include "window/startup_messages.h"
+
+namespace {
+
+std::vector<std::string> ArgumentsOf(int argc, char* argv[]) { return std::vector<std::string>(argv + 1, argv + argc); }
+
+// `status`, or 1 when `text` could not be written, which is then said on
+// standard error, as GNU tools do.
+int Print(const std::string& text, std::FILE* stream, int status) {
+  if (std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0) return status;
+  const int error = errno;
+  if (stream != stderr) {
+    (void)std::fprintf(stderr, "encrypt-language-files: cannot write to standard output: %s\n", std::strerror(error));
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  lgz::InstallSignalCleanup();
+  const Arguments early = ParseArguments(ArgumentsOf(argc, argv));
+  if (early.action == Arguments::Action::kHelp) return Print(HelpText(argv[0]), stdout, 0);
+  if (early.action == Arguments::Action::kVersion) return Print(VersionText(), stdout, 0);
+
+  std::optional<QApplication> application;
+  {
+    const StartupMessages startup;
+    application.emplace(argc, argv);
+  }
+  // Qt has taken its own options out of argv.
+  const Arguments arguments = ParseArguments(ArgumentsOf(argc, argv));
+  if (arguments.action == Arguments::Action::kUsageError) {
+    return Print("encrypt-language-files: " + arguments.error + "\nTry 'encrypt-language-files --help'.\n", stderr, 2);
+  }
+  const StartPlace start = ChooseStartPlace(arguments.place, ProgramFolder(), WorkingFolder());
+  frmMain window(start.folder, start.file);
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,16 @@
+#ifndef LGZ_WINDOW_SOURCE_MARKS_H_
+#define LGZ_WINDOW_SOURCE_MARKS_H_
+
+#include <QIcon>
+#include <QString>
+
+#include "window/folder_reading.h"
+
+// The mark beside a source's name: a check for a scrambled file as new as its
+// source, an exclamation mark for one older than its source, an empty ring for
+// none. The shapes differ as well as the colours.
+QIcon SourceMark(SourceState state);
+// The same in words, for tooltips and assistive technology.
+QString SourceStateText(SourceState state);
+
+#endif  // LGZ_WINDOW_SOURCE_MARKS_H_

@@ -1,0 +1,55 @@
+#include "window/start_place.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+#include "window/folder_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kDesktopEntry[] = "encrypt-language-files.desktop";
+
+QByteArray Bytes(const fs::path& path) { return QByteArray::fromStdString(path.string()); }
+
+}  // namespace
+
+QByteArray ProgramFolder() {
+  // The link keeps the name's bytes, which the decoded application path may not.
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (!error) return Bytes(program.parent_path());
+  return QFile::encodeName(QCoreApplication::applicationDirPath());
+}
+
+QByteArray WorkingFolder() {
+  std::error_code error;
+  const fs::path working = fs::current_path(error);
+  return error ? QByteArray("/") : Bytes(working);
+}
+
+bool IsInstalledProgramFolder(const QByteArray& program_folder) {
+  const fs::path folder(NormalFolderPath(program_folder).toStdString());
+  std::error_code error;
+  return folder.filename() == "bin" &&
+         fs::is_regular_file(folder.parent_path() / "share" / "applications" / kDesktopEntry, error);
+}
+
+StartPlace ChooseStartPlace(const std::optional<QByteArray>& named, const QByteArray& program_folder,
+                            const QByteArray& working_folder) {
+  if (named) {
+    // Relative to the working folder; an absolute path stays as it is.
+    const QByteArray path = NormalFolderPath(Bytes(fs::path(working_folder.toStdString()) / named->toStdString()));
+    std::error_code error;
+    if (fs::exists(path.toStdString(), error) && !fs::is_directory(path.toStdString(), error)) {
+      const fs::path file(path.toStdString());
+      return {Bytes(file.parent_path()), Bytes(file.filename())};
+    }
+    return {path, {}};
+  }
+  return {IsInstalledProgramFolder(program_folder) ? working_folder : program_folder, {}};
+}
