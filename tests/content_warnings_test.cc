@@ -1,0 +1,65 @@
+#include "conversion/content_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lgz {
+namespace {
+
+struct Utf8Row {
+  std::string text;
+  bool warns;  // valid UTF-8 with a character beyond ASCII
+};
+
+// The edges of UTF-8 as RFC 3629 draws them: the shortest form only, no
+// surrogates, nothing past U+10FFFF.
+TEST(ContentWarningsTest, WarnsOfValidUtf8BeyondAsciiOnly) {
+  const std::vector<Utf8Row> rows = {
+      {"plain ASCII only", false},
+      {"\xC2\x80", true},           {"\xDF\xBF", true},          {"\xC1\xBF", false},  // overlong two bytes
+      {"\xE0\xA0\x80", true},       {"\xE0\x9F\xBF", false},     // overlong three bytes
+      {"\xED\x9F\xBF", true},       {"\xED\xA0\x80", false},     // U+D800, a surrogate
+      {"\xEF\xBF\xBF", true},       {"\xF0\x90\x80\x80", true},  {"\xF0\x8F\xBF\xBF", false},  // overlong four
+      {"\xF4\x8F\xBF\xBF", true},   {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", false},  {"\x80", false},              {"\xC3", false},  // cut short
+      {"\xE2\x82", false},          {"\xC3\x28", false},          {"abcdefgh\xC3\xA9", true},
+      {"abcdefghijklmno\xC3\xA9xyz", true},  {"abcdefghijklmno\xE9xyz", false},
+  };
+  for (const Utf8Row& row : rows) {
+    ContentWarnings warnings;
+    warnings.AddString(row.text, 1);
+    EXPECT_EQ(warnings.Take("FR.TXT").size(), row.warns ? 1u : 0u) << ::testing::PrintToString(row.text);
+  }
+}
+
+TEST(ContentWarningsTest, OneStringThatIsNoUtf8MakesTheSourceNone) {
+  ContentWarnings warnings;
+  warnings.AddString("Caf\xC3\xA9", 2);
+  warnings.AddString("Caf\xE9", 3);
+  warnings.AddString("na\xC3\xAFve", 4);
+  EXPECT_TRUE(warnings.Take("FR.TXT").empty());
+}
+
+TEST(ContentWarningsTest, TheLineIsThatOfTheFirstCharacterBeyondAscii) {
+  ContentWarnings warnings;
+  warnings.AddString("ascii", 2);
+  warnings.AddString("a\r\nb\rc\nd\r\n\xC3\xA9", 3);
+  warnings.AddString("\xC3\xA9", 9);
+  const std::vector<Warning> found = warnings.Take("FR.TXT");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].line, 7);
+  EXPECT_EQ(found[0].path, "FR.TXT");
+}
+
+TEST(ContentWarningsTest, LineEndsBeforeCountsCrLfOnce) {
+  EXPECT_EQ(LineEndsBefore("a\r\nb", 4), 1);
+  EXPECT_EQ(LineEndsBefore("a\r\nb", 2), 1);
+  EXPECT_EQ(LineEndsBefore("\n\n\r\r", 4), 4);
+  EXPECT_EQ(LineEndsBefore("\r\n\r\n", 3), 2);
+  EXPECT_EQ(LineEndsBefore("abc", 99), 0);
+}
+
+}  // namespace
+}  // namespace lgz
