@@ -63,7 +63,15 @@ std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
   return count;
 }
 
+void ContentWarnings::AddString(std::string_view text, std::int64_t line) {
+  Scan(text, [line] { return line; });
+}
+
 void ContentWarnings::AddString(std::string_view text, SourceItemReader& source) {
+  Scan(text, [&source] { return source.item_line(); });
+}
+
+void ContentWarnings::Scan(std::string_view text, const std::function<std::int64_t()>& line) {
   if (!all_utf8_) return;
   for (std::size_t i = NextNonAscii(text, 0); i < text.size(); i = NextNonAscii(text, i)) {
     const std::size_t length = Utf8Character(text.substr(i));
@@ -71,7 +79,7 @@ void ContentWarnings::AddString(std::string_view text, SourceItemReader& source)
       all_utf8_ = false;
       return;
     }
-    if (!first_non_ascii_line_) first_non_ascii_line_ = source.item_line() + LineEndsBefore(text, i);
+    if (!first_non_ascii_line_) first_non_ascii_line_ = line() + LineEndsBefore(text, i);
     i += length;
   }
 }

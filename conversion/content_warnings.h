@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,10 @@ std::int64_t LineEndsBefore(std::string_view text, std::size_t offset);
 // that the count announces, which are never converted.
 class ContentWarnings {
  public:
-  // Each string as read from `source`, before anything is done to it; its
-  // line is asked of `source` only when a warning needs it.
+  // Each string as read, before anything is done to it.
+  void AddString(std::string_view text, std::int64_t line);
+  // The same for the string last read from `source`, whose line is asked of
+  // it only when a warning needs it: counting lines costs a reading.
   void AddString(std::string_view text, SourceItemReader& source);
   // After the count's strings: reads the rest of `source` for more items.
   // Empty ones (a blank line at the end) are not counted.
@@ -33,6 +36,8 @@ class ContentWarnings {
   std::vector<Warning> Take(const std::filesystem::path& path);
 
  private:
+  void Scan(std::string_view text, const std::function<std::int64_t()>& line);
+
   bool all_utf8_ = true;
   std::optional<std::int64_t> first_non_ascii_line_;
   std::int64_t extra_items_ = 0;
