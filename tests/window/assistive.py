@@ -23,7 +23,7 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, find, seconds=20, fresh=None):
+def wait_for(what, find, seconds=60, fresh=None):
     """Polls `find` until it gives something. The client library keeps what
     it read of the application; `fresh` is cleared of it before each try, so
     that rows and texts that came later are seen."""
@@ -58,7 +58,7 @@ def main():
     target = os.path.join(folder, source[:-3] + "lgz")
     desktop = Atspi.get_desktop(0)
     app = wait_for("application", lambda: next(
-        (a for a in children(desktop) if a and a.get_name() == "encrypt-language-files"), None))
+        (a for a in children(desktop) if a and a.get_name() == "encrypt-language-files"), None), fresh=desktop)
     frame = wait_for("frame", lambda: find(app, "frame", "Encrypt Language Files"), fresh=app)
     status = find(frame, "status bar")
     if status is None:

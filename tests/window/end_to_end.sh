@@ -157,6 +157,13 @@ else
   dbus-run-session -- bash -c '
     set -euo pipefail
     "$launcher" --launch-immediately 2>>"$work/atspi.log" &
+    # The window looks for the accessibility bus once, at its start: it must
+    # be there by then, or the window is never seen.
+    for _ in $(seq 100); do
+      dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+      sleep 0.1
+    done
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program_under_test" "$work/assistive" >>"$work/program.log" 2>&1 &
     window_pid=$!
     status=0
