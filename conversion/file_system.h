@@ -34,12 +34,20 @@ struct FileStatus {
   bool exists() const { return kind != FileKind::kMissing; }
 };
 
-class SequentialFile {
+// The seam's objects live behind pointers and references to their
+// interfaces: none is copied, and each is destroyed through its interface.
+class Interface {
  public:
-  SequentialFile() = default;
-  SequentialFile(const SequentialFile&) = delete;
-  SequentialFile& operator=(const SequentialFile&) = delete;
-  virtual ~SequentialFile() = default;
+  Interface(const Interface&) = delete;
+  Interface& operator=(const Interface&) = delete;
+  virtual ~Interface() = default;
+
+ protected:
+  Interface() = default;
+};
+
+class SequentialFile : public Interface {
+ public:
 
   // Reads up to `size` bytes into `buffer` and returns how many were read;
   // 0 only at the end of the file.
@@ -50,12 +58,8 @@ class SequentialFile {
 // A file being made to take a target's place. Until Publish() succeeds it has
 // no name that anyone sees, or only a temporary one; dropping it before then
 // removes it, and the target stays as it was.
-class NewFile {
+class NewFile : public Interface {
  public:
-  NewFile() = default;
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-  virtual ~NewFile() = default;
 
   virtual void Append(std::string_view data) = 0;
   // Gives the new file what the file `existing` has beyond its content: its
@@ -72,12 +76,8 @@ class NewFile {
 
 enum class FolderSync { kSynced, kNotReadable };
 
-class FileSystem {
+class FileSystem : public Interface {
  public:
-  FileSystem() = default;
-  FileSystem(const FileSystem&) = delete;
-  FileSystem& operator=(const FileSystem&) = delete;
-  virtual ~FileSystem() = default;
 
   // The operating system's own file system.
   static FileSystem& Default();

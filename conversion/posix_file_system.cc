@@ -14,6 +14,7 @@
 
 #include "conversion/error.h"
 #include "conversion/signal_cleanup.h"
+#include "conversion/unique_handle.h"
 #include "conversion/temporary_name.h"
 
 namespace lgz {
@@ -22,20 +23,12 @@ namespace {
 // Symbolic links to follow before giving up, as the kernel does (ELOOP).
 constexpr int kMaxLinksFollowed = 40;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
+struct FileDescriptorTraits {
+  using Value = int;
+  static constexpr int Invalid() { return -1; }
+  static void Close(int fd) { ::close(fd); }
 };
+using FileDescriptor = UniqueHandle<FileDescriptorTraits>;
 
 FileKind KindOf(mode_t mode) {
   if (S_ISREG(mode)) return FileKind::kRegular;

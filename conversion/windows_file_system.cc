@@ -29,6 +29,7 @@
 #include "conversion/path_text.h"
 #include "conversion/signal_cleanup.h"
 #include "conversion/temporary_name.h"
+#include "conversion/unique_handle.h"
 #include "conversion/windows_error.h"
 
 namespace lgz {
@@ -46,21 +47,12 @@ constexpr std::size_t kLongPath = MAX_PATH - 12;
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-
- private:
-  HANDLE handle_;
+struct HandleTraits {
+  using Value = HANDLE;
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE handle) { ::CloseHandle(handle); }
 };
+using Handle = UniqueHandle<HandleTraits>;
 
 // The name to hand to the system: absolute, with '/' made '\', and in the
 // \\?\ form when it is too long for the ordinary one.

@@ -1,0 +1,34 @@
+#ifndef LGZ_CONVERSION_UNIQUE_HANDLE_H_
+#define LGZ_CONVERSION_UNIQUE_HANDLE_H_
+
+#include <utility>
+
+namespace lgz {
+
+// Owns one operating-system handle (a POSIX file descriptor, a Windows
+// HANDLE) and closes it when dropped. `Traits` gives the handle's type as
+// Value, its empty value as Invalid() and its closing as Close().
+template <typename Traits>
+class UniqueHandle {
+ public:
+  using Value = typename Traits::Value;
+
+  explicit UniqueHandle(Value value) : value_(value) {}
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  ~UniqueHandle() {
+    if (valid()) Traits::Close(value_);
+  }
+
+  bool valid() const { return value_ != Traits::Invalid(); }
+  Value get() const { return value_; }
+  // The handle, no longer owned: the caller closes it.
+  Value release() { return std::exchange(value_, Traits::Invalid()); }
+
+ private:
+  Value value_;
+};
+
+}  // namespace lgz
+
+#endif  // LGZ_CONVERSION_UNIQUE_HANDLE_H_
