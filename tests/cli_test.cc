@@ -536,7 +536,14 @@ TEST(CliTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: lgz [OPTION]... scramble SOURCE...\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("\nReport bugs to: "), std::string::npos);
-  EXPECT_NE(help.out.find("\nlgz home page: <"), std::string::npos);
+  // The last line is the home page, whole, in angle brackets.
+  constexpr std::string_view kHome = "\nlgz home page: <";
+  const std::size_t home = help.out.rfind(kHome);
+  ASSERT_NE(home, std::string::npos);
+  EXPECT_TRUE(help.out.ends_with(">\n")) << help.out;
+  const std::string address = help.out.substr(home + kHome.size(), help.out.size() - home - kHome.size() - 2);
+  EXPECT_FALSE(address.empty());
+  EXPECT_EQ(address.find_first_of("<>= \n"), std::string::npos) << address;
   for (const std::string_view line : {"-o, --output=OUT", "--output-dir=DIR", "--from-code=ENC", "--to-code=ENC",
                                       "--werror", "-q, --quiet", "-v, --verbose", "--statistics"}) {
     EXPECT_NE(help.out.find(line), std::string::npos) << line;
