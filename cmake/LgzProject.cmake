@@ -42,4 +42,6 @@ if(GIT_FOUND)
   endif()
 endif()
 set(LGZ_HOME_PAGE "${default_home_page}" CACHE STRING "The project's home as `lgz --help` shows it")
-set(LGZ_LICENSE "MIT" CACHE STRING "SPDX name of the licence, for `lgz --version` and the Debian copyright file")
+# The SPDX name of the licence in LICENSE, for `lgz --version` and the
+# Debian copyright file.
+set(LGZ_LICENSE "MIT")

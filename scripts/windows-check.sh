@@ -20,4 +20,8 @@ cmake --preset windows
 cmake --build --preset windows
 ctest --preset windows
 cpack --preset windows
+zip=$(ls build/windows/lgz-*-windows-x86_64.zip)
+for member in lgz.exe LICENSE README.md; do
+  cmake -E tar tf "$zip" | grep -qx "lgz-[^/]*/$member" || { echo "$member is missing from $zip" >&2; exit 1; }
+done
 scripts/static-analysis.sh build/windows
