@@ -17,11 +17,11 @@ namespace lgz {
 
 // What a conversion did, for callers that report it.
 struct ConversionSummary {
-  std::filesystem::path source;
-  std::filesystem::path target;
   std::int32_t count = 0;    // as the source gives it
   std::int32_t strings = 0;  // records written
   std::uint64_t bytes = 0;   // of the strings, as read
+  std::filesystem::path source;
+  std::filesystem::path target;
   std::vector<Warning> warnings;
   // False when warnings were to be errors and there were some: no target
   // was written.
