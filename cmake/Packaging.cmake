@@ -22,7 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debug information is not shipped.
 set(CPACK_STRIP_FILES ON)
-# On Windows a zip instead, of lgz.exe with the README beside it:
+# On Windows a zip instead, of lgz.exe and the reader library with the
+# licence and the README beside them:
 # `cpack --preset windows`.
 if(WIN32)
   set(CPACK_GENERATOR "ZIP")
