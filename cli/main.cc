@@ -17,8 +17,10 @@
 namespace {
 
 int RunLgz(const std::vector<std::string>& arguments) {
-  // Messages show names and items in the user's own characters.
-  static_cast<void>(std::setlocale(LC_ALL, ""));
+  // Messages show names and items in the user's own characters. Only the
+  // characters: the messages are English, so the system's error texts in
+  // them are too, and loading the other categories would cost every run.
+  static_cast<void>(std::setlocale(LC_CTYPE, ""));
   lgz::InstallSignalCleanup();
   std::ios::sync_with_stdio(false);
   return lgz::cli::Run(arguments, std::cout, std::cerr);

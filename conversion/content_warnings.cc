@@ -63,15 +63,8 @@ std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
   return count;
 }
 
-void ContentWarnings::AddString(std::string_view text, std::int64_t line) {
-  Scan(text, [line] { return line; });
-}
-
-void ContentWarnings::AddString(std::string_view text, SourceItemReader& source) {
-  Scan(text, [&source] { return source.item_line(); });
-}
-
-void ContentWarnings::Scan(std::string_view text, const std::function<std::int64_t()>& line) {
+template <typename Line>
+void ContentWarnings::Scan(std::string_view text, Line line) {
   if (!all_utf8_) return;
   for (std::size_t i = NextNonAscii(text, 0); i < text.size(); i = NextNonAscii(text, i)) {
     const std::size_t length = Utf8Character(text.substr(i));
@@ -82,6 +75,14 @@ void ContentWarnings::Scan(std::string_view text, const std::function<std::int64
     if (!first_non_ascii_line_) first_non_ascii_line_ = line() + LineEndsBefore(text, i);
     i += length;
   }
+}
+
+void ContentWarnings::AddString(std::string_view text, std::int64_t line) {
+  Scan(text, [line] { return line; });
+}
+
+void ContentWarnings::AddString(std::string_view text, SourceItemReader& source) {
+  Scan(text, [&source] { return source.item_line(); });
 }
 
 void ContentWarnings::ReadRest(SourceItemReader& source, std::int32_t count) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,7 +35,10 @@ class ContentWarnings {
   std::vector<Warning> Take(const std::filesystem::path& path);
 
  private:
-  void Scan(std::string_view text, const std::function<std::int64_t()>& line);
+  // `line()` gives the line the text starts on. A template, not a
+  // std::function: it is called for every string.
+  template <typename Line>
+  void Scan(std::string_view text, Line line);
 
   bool all_utf8_ = true;
   std::optional<std::int64_t> first_non_ascii_line_;

@@ -67,8 +67,9 @@ void Fail(Pending& pending) {
 
 void ScrambleBatch(std::vector<Pending>& batch, const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
                    FileSystem& file_system) {
-  std::vector<std::unique_ptr<Scrambler>> scramblers(ScramblingThreads());
-  ForEachItem(batch.size(), ScramblingThreads(), [&](unsigned worker, std::size_t item) {
+  const unsigned threads = ScramblingThreads();
+  std::vector<std::unique_ptr<Scrambler>> scramblers(threads);
+  ForEachItem(batch.size(), threads, [&](unsigned worker, std::size_t item) {
     Pending& pending = batch[item];
     try {
       if (!scramblers[worker]) scramblers[worker] = std::make_unique<Scrambler>(options.settings, file_system);

@@ -86,6 +86,7 @@ std::vector<std::string> AttributeNames(const std::filesystem::path& path, List 
       if (errno == ENOTSUP) return {};
       throw SystemError(path, "cannot list the extended attributes", errno);
     }
+    if (size == 0) return {};
     std::vector<char> listing(static_cast<std::size_t>(size));
     const ssize_t got = list(listing.data(), listing.size());
     if (got >= 0) {

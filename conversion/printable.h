@@ -17,7 +17,8 @@ inline constexpr std::size_t kMaxPrintablePath = 4096;
 // in the current locale (in UTF-8 on Windows) become visible escapes (\0, \n, \t, \x1B, \xE9), and
 // a text longer than `max_bytes` is cut, at a character boundary, with "...".
 // Everything else is passed on as it is, so ordinary names in any language
-// stay readable. Programs call setlocale(LC_ALL, "") first to get the user's.
+// stay readable. Programs call setlocale(LC_CTYPE, "") first to get the
+// user's characters.
 std::string Printable(std::string_view text, std::size_t max_bytes = kMaxPrintable);
 
 }  // namespace lgz

@@ -281,7 +281,7 @@ void SourceItemReader::SkipSeparator() {
   if (separator == '\r' && Available() != 0 && buffer_->bytes[begin_] == '\n') ++begin_;
 }
 
-std::size_t SourceItemReader::Available(std::size_t wanted) {
+std::size_t SourceItemReader::Refill(std::size_t wanted) {
   while (end_ - begin_ < wanted && !at_end_of_file_) {
     Spill();
     if (counting_lines_) CountLinesInBuffer(Offset());

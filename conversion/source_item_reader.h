@@ -77,8 +77,10 @@ class SourceItemReader {
   void SkipBlanks();
   void SkipSeparator();
   // Makes at least `wanted` bytes available unless the file ends first;
-  // returns how many are.
-  std::size_t Available(std::size_t wanted = 1);
+  // returns how many are. Inline, since it is asked several times for each
+  // item and nearly always finds the bytes there already.
+  std::size_t Available(std::size_t wanted = 1) { return end_ - begin_ >= wanted ? end_ - begin_ : Refill(wanted); }
+  std::size_t Refill(std::size_t wanted);
   // Where the next unread byte lies in the file.
   std::uint64_t Offset() const { return buffer_start_ + begin_; }
   void StartItem();
