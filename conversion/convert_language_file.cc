@@ -68,7 +68,8 @@ ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemRead
     }
     if (options.warn_about_content && !converter) warnings.AddString(string, source);
     summary.bytes += source.item_length();
-    // Convert puts the scrambled characters straight into the record.
+    // Scrambled straight into the record's place in the writer's buffer: no
+    // copy of the string is made.
     target.WriteRecord(string.size(), [&](std::span<char> record) { Convert(string, record, options.settings.key); });
     ++summary.strings;
   }

@@ -1,6 +1,6 @@
 #include "conversion/error.h"
 
-#include <cstring>
+#include <system_error>
 
 #include "conversion/path_text.h"
 #include "conversion/printable.h"
@@ -26,8 +26,13 @@ Error::Error(const std::filesystem::path& path, std::string message, std::int64_
       message_(std::move(message)),
       line_(line) {}
 
-Error SystemError(const std::filesystem::path& path, const std::string& what_failed, int error_number) {
-  return Error(path, what_failed + ": " + std::strerror(error_number));
+Error SystemError(const std::filesystem::path& path, std::string_view what_failed, int error_number) {
+  // The category's message, not strerror(), which need not be safe on the
+  // scrambling and flushing threads.
+  std::string message(what_failed);
+  message += ": ";
+  message += std::generic_category().message(error_number);
+  return Error(path, std::move(message));
 }
 
 }  // namespace lgz

@@ -43,7 +43,9 @@ struct Warning {
 
 // An Error for a failed operating-system call, with the system's own words
 // for errno after `what_failed`, e.g. "cannot create the file: Permission denied".
-Error SystemError(const std::filesystem::path& path, const std::string& what_failed, int error_number);
+// Callers whose arguments must first be built take errno before building
+// them: an allocation may change it.
+Error SystemError(const std::filesystem::path& path, std::string_view what_failed, int error_number);
 
 }  // namespace lgz
 

@@ -30,7 +30,6 @@ struct FileIdentity {
 struct FileStatus {
   FileKind kind = FileKind::kMissing;
   FileIdentity identity;
-  std::filesystem::perms permissions = std::filesystem::perms::none;
   bool exists() const { return kind != FileKind::kMissing; }
 };
 

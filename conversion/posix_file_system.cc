@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "conversion/error.h"
+#include "conversion/printable.h"
 #include "conversion/signal_cleanup.h"
 #include "conversion/unique_handle.h"
 #include "conversion/temporary_name.h"
@@ -46,8 +47,8 @@ FileIdentity IdentityOf(const struct stat& info) {
 
 class PosixSequentialFile final : public SequentialFile {
  public:
-  PosixSequentialFile(std::filesystem::path path, int fd, FileIdentity identity)
-      : path_(std::move(path)), fd_(fd), identity_(identity) {}
+  PosixSequentialFile(std::filesystem::path path, FileDescriptor fd, FileIdentity identity)
+      : path_(std::move(path)), fd_(std::move(fd)), identity_(identity) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -76,6 +77,14 @@ std::vector<std::string> SplitNames(const std::vector<char>& listing) {
   return names;
 }
 
+// An attribute's name is the user's text, shown safely; errno is taken
+// before the message is built.
+[[noreturn]] void ThrowAttributeError(const std::filesystem::path& path, std::string_view what_failed,
+                                      const std::string& name) {
+  const int error_number = errno;
+  throw SystemError(path, std::string(what_failed) + Printable(name), error_number);
+}
+
 // Calls `list` (listxattr or flistxattr, bound to a file) until the listing
 // fits; a file system without extended attributes has none.
 template <typename List>
@@ -100,14 +109,15 @@ std::vector<std::string> AttributeNames(const std::filesystem::path& path, List 
 std::vector<char> AttributeValue(const std::filesystem::path& path, const std::string& name) {
   for (;;) {
     const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
-    if (size < 0) throw SystemError(path, "cannot read the extended attribute " + name, errno);
+    if (size < 0) ThrowAttributeError(path, "cannot read the extended attribute ", name);
+    if (size == 0) return {};
     std::vector<char> value(static_cast<std::size_t>(size));
     const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
     if (got >= 0) {
       value.resize(static_cast<std::size_t>(got));
       return value;
     }
-    if (errno != ERANGE) throw SystemError(path, "cannot read the extended attribute " + name, errno);
+    if (errno != ERANGE) ThrowAttributeError(path, "cannot read the extended attribute ", name);
   }
 }
 
@@ -123,8 +133,9 @@ class PosixNewFile final : public NewFile {
  public:
   // `named` is the temporary name the file already has, when it could not
   // be made without one.
-  PosixNewFile(std::filesystem::path folder, std::string name_hint, int fd, std::optional<std::filesystem::path> named)
-      : folder_(std::move(folder)), name_hint_(std::move(name_hint)), fd_(fd), name_(std::move(named)) {
+  PosixNewFile(std::filesystem::path folder, std::string name_hint, FileDescriptor fd,
+               std::optional<std::filesystem::path> named)
+      : folder_(std::move(folder)), name_hint_(std::move(name_hint)), fd_(std::move(fd)), name_(std::move(named)) {
     if (name_) registration_.emplace(*name_);
   }
   PosixNewFile(const PosixNewFile&) = delete;
@@ -132,8 +143,7 @@ class PosixNewFile final : public NewFile {
 
   ~PosixNewFile() override {
     if (published_) return;
-    // Closed first, then removed; an unnamed file just disappears.
-    if (fd_.get() >= 0) ::close(fd_.release());
+    // An unnamed file disappears with its descriptor.
     if (name_) ::unlink(name_->c_str());
   }
 
@@ -142,8 +152,9 @@ class PosixNewFile final : public NewFile {
     while (!data.empty()) {
       const ssize_t written = ::write(fd_.get(), data.data(), data.size());
       if (written < 0) {
-        if (errno == EINTR) continue;
-        throw SystemError(Shown(), "cannot write the file", errno);
+        const int error_number = errno;
+        if (error_number == EINTR) continue;
+        throw SystemError(Shown(), "cannot write the file", error_number);
       }
       data.remove_prefix(static_cast<std::size_t>(written));
       size_ += written;
@@ -176,7 +187,10 @@ class PosixNewFile final : public NewFile {
   void Sync() override {
     // fsync rather than fdatasync: the owner, permissions and attributes just
     // set must survive a crash as well as the content.
-    if (::fsync(fd_.get()) != 0) throw SystemError(Shown(), "cannot flush the file to disk", errno);
+    if (::fsync(fd_.get()) != 0) {
+      const int error_number = errno;
+      throw SystemError(Shown(), "cannot flush the file to disk", error_number);
+    }
   }
 
   void Publish(const std::filesystem::path& target) override {
@@ -186,6 +200,9 @@ class PosixNewFile final : public NewFile {
     if (::close(fd_.release()) != 0) throw SystemError(target, "cannot close the file", errno);
     if (::rename(name_->c_str(), target.c_str()) != 0) throw SystemError(target, "cannot replace the file", errno);
     published_ = true;
+    // The temporary name is gone: an interruption from now on has nothing
+    // of this file to remove.
+    registration_.reset();
   }
 
  private:
@@ -223,7 +240,7 @@ class PosixNewFile final : public NewFile {
     for (const std::string& name : wanted) {
       const std::vector<char> value = AttributeValue(existing, name);
       if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && !SystemOnlyAttribute(name, errno)) {
-        throw SystemError(existing, "cannot keep the extended attribute " + name, errno);
+        ThrowAttributeError(existing, "cannot keep the extended attribute ", name);
       }
     }
   }
@@ -239,12 +256,13 @@ class PosixNewFile final : public NewFile {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(PosixFileSystemOptions options) : options_(options) {}
+  explicit PosixFileSystem(PosixFileSystemOptions options)
+      : options_(options), can_name_unnamed_files_(::access("/proc/self/fd", X_OK) == 0) {}
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
     // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) throw SystemError(path, "cannot open the file", errno);
+    if (!fd.valid()) throw SystemError(path, "cannot open the file", errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw SystemError(path, "cannot open the file", errno);
     const FileKind kind = KindOf(info.st_mode);
@@ -252,27 +270,26 @@ class PosixFileSystem final : public FileSystem {
     if (kind != FileKind::kRegular) {
       throw Error(path, "this is " + std::string(KindName(kind)) + ", not a regular file, so it is not read");
     }
-    return std::make_unique<PosixSequentialFile>(path, fd.release(), IdentityOf(info));
+    return std::make_unique<PosixSequentialFile>(path, std::move(fd), IdentityOf(info));
   }
 
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
     const std::filesystem::path where = folder.empty() ? "." : folder;
-    if (options_.unnamed_new_files) {
+    if (options_.unnamed_new_files && can_name_unnamed_files_) {
       // Created with 0666 so that the umask applies as it does to any new file.
       FileDescriptor fd(::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-      if (fd.get() >= 0 && ::access("/proc/self/fd", X_OK) == 0) {
-        return std::make_unique<PosixNewFile>(where, std::string(name_hint), fd.release(), std::nullopt);
-      }
+      if (fd.valid()) return std::make_unique<PosixNewFile>(where, std::string(name_hint), std::move(fd), std::nullopt);
       // File systems without unnamed files say so in these ways; any other
       // error is the folder's and is reported as it is.
-      if (fd.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        throw SystemError(where / name_hint, "cannot create a temporary file", errno);
+      const int error_number = errno;
+      if (error_number != EOPNOTSUPP && error_number != EISDIR && error_number != EINVAL) {
+        throw SystemError(where / name_hint, "cannot create a temporary file", error_number);
       }
     }
     for (;;) {
       std::filesystem::path name = TemporaryName(where, name_hint);
       FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (fd.get() >= 0) return std::make_unique<PosixNewFile>(where, std::string(name_hint), fd.release(), name);
+      if (fd.valid()) return std::make_unique<PosixNewFile>(where, std::string(name_hint), std::move(fd), name);
       if (errno != EEXIST) throw SystemError(name, "cannot create a temporary file", errno);
     }
   }
@@ -283,7 +300,7 @@ class PosixFileSystem final : public FileSystem {
       if (errno == ENOENT) return FileStatus{};
       throw SystemError(path, "cannot look at the file", errno);
     }
-    return FileStatus{KindOf(info.st_mode), IdentityOf(info), static_cast<std::filesystem::perms>(info.st_mode & 07777)};
+    return FileStatus{KindOf(info.st_mode), IdentityOf(info)};
   }
 
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override {
@@ -301,13 +318,16 @@ class PosixFileSystem final : public FileSystem {
   FolderSync SyncFolder(const std::filesystem::path& folder) override {
     const std::filesystem::path name = folder.empty() ? "." : folder;
     FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 && errno == EACCES) return FolderSync::kNotReadable;
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) throw SystemError(name, "cannot flush the folder to disk", errno);
+    if (!fd.valid() && errno == EACCES) return FolderSync::kNotReadable;
+    if (!fd.valid() || ::fsync(fd.get()) != 0) throw SystemError(name, "cannot flush the folder to disk", errno);
     return FolderSync::kSynced;
   }
 
  private:
   PosixFileSystemOptions options_;
+  // An unnamed file gets its name through /proc; without it (a chroot, a
+  // container without /proc) every new file is named from the start.
+  bool can_name_unnamed_files_;
 };
 
 }  // namespace

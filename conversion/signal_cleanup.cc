@@ -9,8 +9,10 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace lgz {
 namespace {
@@ -48,9 +50,10 @@ Chunk* ChunkAt(int chunk) {
   const std::lock_guard lock(growing);
   existing = chunks[static_cast<std::size_t>(chunk)].load(std::memory_order_acquire);
   if (existing == nullptr) {
-    // Never freed: the handler may be reading it at any time.
-    existing = new Chunk;  // NOLINT(cppcoreguidelines-owning-memory)
-    chunks[static_cast<std::size_t>(chunk)].store(existing, std::memory_order_release);
+    // Never freed: the handler may be reading it at any time. Without
+    // memory for it, the name is just not registered.
+    existing = new (std::nothrow) Chunk;  // NOLINT(cppcoreguidelines-owning-memory)
+    if (existing != nullptr) chunks[static_cast<std::size_t>(chunk)].store(existing, std::memory_order_release);
   }
   return existing;
 }
@@ -58,6 +61,7 @@ Chunk* ChunkAt(int chunk) {
 int ClaimSlot() {
   for (int chunk = 0; chunk < kChunks; ++chunk) {
     Chunk* slots = ChunkAt(chunk);
+    if (slots == nullptr) return -1;
     for (int index = 0; index < kSlotsPerChunk; ++index) {
       bool expected = false;
       if (slots->slots[static_cast<std::size_t>(index)].taken.compare_exchange_strong(expected, true)) {

@@ -14,6 +14,10 @@ class UniqueHandle {
   using Value = typename Traits::Value;
 
   explicit UniqueHandle(Value value) : value_(value) {}
+  // Movable, so that a handle passes from the call that opened it to the
+  // object that keeps it without a moment unowned.
+  UniqueHandle(UniqueHandle&& other) noexcept : value_(other.release()) {}
+  UniqueHandle& operator=(UniqueHandle&&) = delete;
   UniqueHandle(const UniqueHandle&) = delete;
   UniqueHandle& operator=(const UniqueHandle&) = delete;
   ~UniqueHandle() {

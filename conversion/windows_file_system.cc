@@ -79,7 +79,6 @@ Handle OpenToLookAt(const std::filesystem::path& path) {
 struct HandleInfo {
   FileKind kind = FileKind::kOther;
   FileIdentity identity;
-  DWORD attributes = 0;
 };
 
 // The volume's serial number and the file's index on it name one file
@@ -88,8 +87,8 @@ struct HandleInfo {
 HandleInfo InfoOf(HANDLE handle, const std::filesystem::path& path) {
   switch (::GetFileType(handle)) {
     case FILE_TYPE_DISK: break;
-    case FILE_TYPE_CHAR: return HandleInfo{FileKind::kCharacterDevice, {}, 0};
-    case FILE_TYPE_PIPE: return HandleInfo{FileKind::kFifo, {}, 0};
+    case FILE_TYPE_CHAR: return HandleInfo{FileKind::kCharacterDevice, {}};
+    case FILE_TYPE_PIPE: return HandleInfo{FileKind::kFifo, {}};
     default: return HandleInfo{};
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -100,7 +99,7 @@ HandleInfo InfoOf(HANDLE handle, const std::filesystem::path& path) {
                               (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
   const FileKind kind =
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kFolder : FileKind::kRegular;
-  return HandleInfo{kind, identity, info.dwFileAttributes};
+  return HandleInfo{kind, identity};
 }
 
 // A rename over a file that another program holds open fails with "access
@@ -298,12 +297,7 @@ class WindowsFileSystem final : public FileSystem {
       throw WindowsError(path, "cannot look at the file", error);
     }
     const HandleInfo info = InfoOf(handle.get(), path);
-    // Windows has no permission bits; read-only is the one they show.
-    using std::filesystem::perms;
-    const perms read = perms::owner_read | perms::group_read | perms::others_read;
-    const perms write = perms::owner_write | perms::group_write | perms::others_write;
-    const perms permissions = (info.attributes & FILE_ATTRIBUTE_READONLY) != 0 ? read : read | write;
-    return FileStatus{info.kind, info.identity, permissions};
+    return FileStatus{info.kind, info.identity};
   }
 
   // A symbolic link (or junction) at the end of `path` is followed by the

@@ -117,10 +117,10 @@ std::unique_ptr<NewFile> MemoryFileSystem::CreateNewFile(const std::filesystem::
 }
 
 FileStatus MemoryFileSystem::Status(const std::filesystem::path& path) {
-  if (folders_.contains(Normal(path))) return FileStatus{FileKind::kFolder, {}, std::filesystem::perms::all};
+  if (folders_.contains(Normal(path))) return FileStatus{FileKind::kFolder, {}};
   const auto found = files_.find(Normal(path));
   if (found == files_.end()) return FileStatus{};
-  return FileStatus{FileKind::kRegular, FileIdentity{kDevice, found->second.identity}, found->second.permissions};
+  return FileStatus{FileKind::kRegular, FileIdentity{kDevice, found->second.identity}};
 }
 
 std::filesystem::path MemoryFileSystem::ResolveLinks(const std::filesystem::path& path) { return path; }

@@ -129,7 +129,7 @@ std::unique_ptr<NewFile> CrashSimulatingFileSystem::CreateNewFile(const std::fil
 FileStatus CrashSimulatingFileSystem::Status(const std::filesystem::path& path) {
   const auto found = names_.find(path);
   if (found == names_.end()) return FileStatus{};
-  return FileStatus{FileKind::kRegular, {1, found->second}, std::filesystem::perms::owner_read};
+  return FileStatus{FileKind::kRegular, {1, found->second}};
 }
 
 FolderSync CrashSimulatingFileSystem::SyncFolder(const std::filesystem::path& /*folder*/) {
