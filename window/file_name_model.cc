@@ -61,11 +61,15 @@ QModelIndex FileNameModel::indexOf(const QByteArray& name) const {
 }
 
 void FileNameModel::setNote(const QByteArray& name, const QString& note) {
-  for (const QByteArray& changed : {std::exchange(noted_, name), name}) {
+  const QByteArray previous = std::exchange(noted_, name);
+  note_ = note;
+  // Told only once the note is set: an assistive tool reads the row at once.
+  const auto tell = [this](const QByteArray& changed) {
     const QModelIndex row = indexOf(changed);
     if (row.isValid()) emit dataChanged(row, row, {Qt::AccessibleDescriptionRole});
-  }
-  note_ = note;
+  };
+  tell(previous);
+  if (name != previous) tell(name);
 }
 
 int FileNameModel::rowCount(const QModelIndex& parent) const {

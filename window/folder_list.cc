@@ -59,7 +59,10 @@ bool FolderList::viewportEvent(QEvent* event) {
   const auto* help = static_cast<QHelpEvent*>(event);
   const QModelIndex index = indexAt(help->pos());
   const QRect row = visualRect(index);
-  if (index.isValid() && (row.right() > viewport()->width() || row.left() < 0)) {
+  // The row reaches the column's width, which the longest name sets: what
+  // is cut is this row's own name.
+  const int name_end = row.left() + sizeHintForIndex(index).width();
+  if (index.isValid() && (name_end > viewport()->width() || row.left() < 0)) {
     QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), row);
   } else {
     QToolTip::hideText();

@@ -65,6 +65,11 @@ void FolderWatcher::readEvents() {
       inotify_event event{};
       std::memcpy(&event, buffer.data() + at, sizeof event);
       at += static_cast<ssize_t>(sizeof event + event.len);
+      // Events were lost: any watched folder may have changed.
+      if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        for (const auto& [watch, folders] : paths_) changed.insert(watch);
+        continue;
+      }
       changed.insert(event.wd);
       // A watch follows its folder, but its path no longer leads there once
       // the folder is moved away: it ends then, as it does on removal.

@@ -100,7 +100,8 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, Q
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-  // The conversion's temporary file must not outlive an interrupted job.
+  // The window stays until its job ends, which it always waits for: closed
+  // now, it would vanish while the process goes on writing.
   if (converting_) {
     event->ignore();
     return;
@@ -115,6 +116,8 @@ void frmMain::convertSelectedFile() {
   converting_ = true;
   const BusyCursor busy;
   lblDone->setStatus(kWorkingText);
+  // Painted now: a job that ends before the waiting loop turns would never
+  // show "Working..." otherwise.
   lblDone->repaint();
   const ConversionOutcome outcome = RunConversion(folder, name, kDoneText);
   converting_ = false;

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,13 @@ std::vector<Held>& HeldMessages() {
   return held;
 }
 
+// Qt's own threads (the display connection's, D-Bus's) may report while
+// the application is being made.
+std::mutex& HeldMessagesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
     // Nothing is left to do should standard error fail too.
@@ -31,6 +40,7 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& mess
     (void)std::fflush(stderr);
     std::_Exit(1);
   }
+  const std::lock_guard lock(HeldMessagesLock());
   HeldMessages().push_back(Held{type, context.file, context.line, context.function, context.category, message});
 }
 
@@ -40,7 +50,12 @@ StartupMessages::StartupMessages() : previous_(qInstallMessageHandler(Hold)) {}
 
 StartupMessages::~StartupMessages() {
   qInstallMessageHandler(previous_);
-  for (const Held& held : std::exchange(HeldMessages(), {})) {
+  std::vector<Held> held_messages;
+  {
+    const std::lock_guard lock(HeldMessagesLock());
+    held_messages = std::exchange(HeldMessages(), {});
+  }
+  for (const Held& held : held_messages) {
     if (held.type == QtDebugMsg) continue;
     qt_message_output(held.type, QMessageLogContext(held.file, held.line, held.function, held.category), held.message);
   }
