@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
@@ -485,8 +487,14 @@ TEST(CliTest, AFifoGivenToOutputIsWrittenIntoNotReplaced) {
     WriteFile(folder / "FR.TXT", kFrSource);
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     std::string received;
+    // Held open across the run, so that the reader sees the end of the data
+    // even when the program never opens the FIFO; read and write, so that
+    // opening it waits for nobody.
+    const int held = ::open((folder / "pipe").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
     std::thread reader([&received, &folder] { received = ReadFile(folder / "pipe"); });
     const Outcome run = RunIn(folder, arguments);
+    ::close(held);
     reader.join();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");

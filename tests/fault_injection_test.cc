@@ -299,6 +299,8 @@ Outcome RunInChild(const FaultRow& row, const fs::path& base) {
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot fork");
   if (child == 0) {
+    // A row that hangs (a source read for ever) ends as an abnormal exit.
+    ::alarm(120);
     ::close(pipe_ends[0]);
     const std::string message = Serialize(Run(row, base));
     for (std::size_t written = 0; written < message.size();) {

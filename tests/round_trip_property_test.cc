@@ -191,8 +191,9 @@ int Lgz(const TempFolder& folder, const std::vector<std::string>& arguments) {
 
 TEST(RoundTripProperty, UnscrambleThenScrambleThroughTheProgramGivesTheSameBytes) {
   CaseGenerator generator(4);
-  TempFolder folder;
   for (int number = 0; number < kProgramCases; ++number) {
+    // A folder of its own, so that no case finds the files of the one before.
+    TempFolder folder;
     const Case generated = generator.Next();
     SCOPED_TRACE("case " + std::to_string(number));
     const std::vector<std::string> settings = {"--key", std::to_string(generated.settings.key), "--bias",
@@ -203,6 +204,7 @@ TEST(RoundTripProperty, UnscrambleThenScrambleThroughTheProgramGivesTheSameBytes
     };
     WriteFile(folder / "GEN.TXT", generated.source);
     ASSERT_EQ(Lgz(folder, with_settings({"scramble", PathText(folder / "GEN.TXT")})), 0);
+    ASSERT_EQ(ReadFile(folder / "GEN.lgz"), ScrambledBytes(generated.count, generated.strings, generated.settings));
     ASSERT_EQ(Lgz(folder, with_settings({"unscramble", PathText(folder / "GEN.lgz"), "-o", PathText(folder / "BACK.TXT")})),
               0);
     ASSERT_EQ(ReadFile(folder / "BACK.TXT"), Unscrambled(folder / "GEN.lgz", generated.settings, FileSystem::Default()));

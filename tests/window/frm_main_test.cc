@@ -250,7 +250,7 @@ class FrmMainTest : public QObject {
     QVERIFY(controls.Dir1->isExpanded(current));
     QTRY_VERIFY(CurrentRowInView(*controls.Dir1));
     // Rows still loading in the background must not push it out again.
-    QTest::qWait(200);
+    FinishBackgroundReads();
     QVERIFY(CurrentRowInView(*controls.Dir1));
     QCOMPARE(controls.Dir1->currentIndex(), FolderIndex(*controls.Dir1, window.root()));
 
@@ -923,6 +923,7 @@ class FrmMainTest : public QObject {
     std::filesystem::last_write_time(root / "es.lgz", now - std::chrono::hours(1));
     // File times come from a coarse clock, a little behind this one.
     std::filesystem::last_write_time(root / "es.Txt", now - std::chrono::minutes(30));
+    std::filesystem::last_write_time(root / "FR.TXT", now - std::chrono::hours(2));
     frmMain form(Q(root));
     form.show();
     FileList& list = *Controls(form).File1;
