@@ -270,7 +270,7 @@ std::string HelpText() {
          "\n"
          "Exit status:\n"
          " 0  if every file was scrambled, checked or unscrambled,\n"
-         " 1  if any failed,\n"
+         " 1  if any failed, or an output could not be written,\n"
          " 2  if the command line was wrong.\n"
          "\n"
          "Report bugs to: " LGZ_BUG_REPORT

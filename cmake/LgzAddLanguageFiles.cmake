@@ -5,7 +5,7 @@
 #
 # Adds the target <target>, built by default, that scrambles each language
 # source into OUTPUT_DIRECTORY (default: the current binary folder) under its
-# usual name: the source's name less its last three characters, then "lgz".
+# usual name: the source's name less its last three bytes, then "lgz".
 # A source is scrambled again only when it, or lgz, changed. FROM_CODE and
 # TO_CODE convert the strings from the sources' encoding to the code page of
 # the program that reads the files; KEY and BIAS are the settings of another
@@ -24,7 +24,8 @@ function(lgz_add_language_files target)
   if((DEFINED arg_FROM_CODE) AND NOT (DEFINED arg_TO_CODE) OR (DEFINED arg_TO_CODE) AND NOT (DEFINED arg_FROM_CODE))
     message(FATAL_ERROR "lgz_add_language_files(${target}): FROM_CODE and TO_CODE go together")
   endif()
-  if(NOT arg_OUTPUT_DIRECTORY)
+  # DEFINED, so that a folder named 0, OFF or N counts as given.
+  if(NOT DEFINED arg_OUTPUT_DIRECTORY)
     set(arg_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
   get_filename_component(output_directory "${arg_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")

@@ -26,9 +26,10 @@ lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privile
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
 
 dpkg-deb -x "$deb" "$work/root"
-expected_maintainer=$(sed -n 's/^CPACK_DEBIAN_PACKAGE_MAINTAINER:.*=//p' "$build/CMakeCache.txt")
+expected_maintainer=$(sed -n 's/^LGZ_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[[ -n "$expected_maintainer" ]] || fail "no LGZ_PACKAGE_MAINTAINER in $build/CMakeCache.txt"
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
-[[ -z "$expected_maintainer" || "$maintainer" == "$expected_maintainer" ]] || fail "maintainer is $maintainer"
+[[ "$maintainer" == "$expected_maintainer" ]] || fail "maintainer is $maintainer, not $expected_maintainer"
 [[ "$maintainer" != *localhost* && "$maintainer" != *.invalid* ]] || fail "maintainer $maintainer is no real address"
 
 while IFS= read -r -d '' file; do

@@ -2,6 +2,7 @@
 # Scrambles the sample language sources with lgz in a scratch copy and shows
 # one of them read back.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build_dir=${1:-build/default}
 lgz="$build_dir/cli/lgz"
 work="$build_dir/samples"

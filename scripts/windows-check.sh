@@ -20,8 +20,10 @@ cmake --preset windows
 cmake --build --preset windows
 ctest --preset windows
 cpack --preset windows
-zip=$(ls build/windows/lgz-*-windows-x86_64.zip)
-for member in lgz.exe LICENSE README.md; do
-  cmake -E tar tf "$zip" | grep -qx "lgz-[^/]*/$member" || { echo "$member is missing from $zip" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+zip=build/windows/lgz-$version-windows-x86_64.zip
+members=$(cmake -E tar tf "$zip")
+for member in lgz.exe LICENSE README.md include/lgz/reader.h lib/cmake/lgz/lgzConfig.cmake; do
+  grep -qx "lgz-[^/]*/$member" <<<"$members" || { echo "$member is missing from $zip" >&2; exit 1; }
 done
 scripts/static-analysis.sh build/windows

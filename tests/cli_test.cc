@@ -7,7 +7,9 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <streambuf>
@@ -487,12 +489,12 @@ TEST(CliTest, AFifoGivenToOutputIsWrittenIntoNotReplaced) {
     WriteFile(folder / "FR.TXT", kFrSource);
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     std::string received;
-    // Held open across the run, so that the reader sees the end of the data
-    // even when the program never opens the FIFO; read and write, so that
-    // opening it waits for nobody.
-    const int held = ::open((folder / "pipe").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0);
     std::thread reader([&received, &folder] { received = ReadFile(folder / "pipe"); });
+    // A writer held open across the run, so that the reader sees the end of
+    // the data even when the program never opens the FIFO. Opening it waits
+    // for the reader: data written before would be lost with the last end.
+    const int held = ::open((folder / "pipe").c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_GE(held, 0) << std::strerror(errno);
     const Outcome run = RunIn(folder, arguments);
     ::close(held);
     reader.join();
