@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "conversion/code_page.h"
 #include "conversion/code_page_errors.h"
@@ -65,26 +67,35 @@ std::string CodePageConverter::Convert(std::string_view text) {
   // Back to the initial shift state, in case the last call failed midway.
   ::iconv(descriptors_->convert, nullptr, nullptr, nullptr, nullptr);
   std::string result(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
   char* out = result.data();
   std::size_t out_left = result.size();
-  while (in_left > 0) {
-    if (::iconv(descriptors_->convert, &in, &in_left, &out, &out_left) != kIconvFailed) break;
-    const int error = errno;
-    const auto offset = static_cast<std::size_t>(in - text.data());
-    if (error == E2BIG) {
+  // One iconv() call, with the result grown until what it makes fits;
+  // returns 0 or the errno of its failure.
+  const auto convert = [&](char** in, std::size_t* in_left) {
+    for (;;) {
+      if (::iconv(descriptors_->convert, in, in_left, &out, &out_left) != kIconvFailed) return 0;
+      const int error = errno;
+      if (error != E2BIG) return error;
       const auto used = static_cast<std::size_t>(out - result.data());
       result.resize(result.size() * 2);
       out = result.data() + used;
       out_left = result.size() - used;
-      continue;
     }
+  };
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  if (const int error = convert(&in, &in_left); error != 0) {
+    const auto offset = static_cast<std::size_t>(in - text.data());
     const std::string_view rest = text.substr(offset);
     if (error == EINVAL) throw IncompleteCharacter(offset, rest, from_);
     const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, rest);
     if (!code_point) throw InvalidByte(offset, rest.front(), from_);
     throw UnmappableCharacter(offset, *code_point, to_);
+  }
+  // A code page with shift states (ISO-2022-JP) ends each string in its
+  // initial state, where the quote and line end after it are plain ASCII.
+  if (const int error = convert(nullptr, nullptr); error != 0) {
+    throw std::system_error(error, std::generic_category(), "cannot end the string in " + to_);
   }
   result.resize(static_cast<std::size_t>(out - result.data()));
   return result;

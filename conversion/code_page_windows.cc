@@ -39,9 +39,17 @@ std::optional<UINT> CodePageNumber(const std::string& name) {
   return std::nullopt;
 }
 
+// Code pages that refuse the flags which find bytes and characters they
+// lack (the ISO-2022 family, UTF-7, Symbol): in them every conversion would
+// fail as if on an unmappable character, so they are not offered.
+bool RefusesConversionFlags(UINT code_page) {
+  return code_page == 42 || code_page == 65000 || (code_page >= 50220 && code_page <= 50229) ||
+         (code_page >= 57002 && code_page <= 57011);
+}
+
 std::optional<UINT> Open(const std::string& name) {
   const std::optional<UINT> number = CodePageNumber(name);
-  if (!number || ::IsValidCodePage(*number) == 0) return std::nullopt;
+  if (!number || RefusesConversionFlags(*number) || ::IsValidCodePage(*number) == 0) return std::nullopt;
   return number;
 }
 

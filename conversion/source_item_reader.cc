@@ -252,7 +252,9 @@ void SourceItemReader::ReadQuoted(std::size_t limit) {
 
 void SourceItemReader::ReadUnquoted(std::size_t limit) {
   std::size_t trailing_blanks = 0;
-  while (item_length_ <= limit && Available() != 0) {
+  // Blanks at the end are no part of the item, however far they run, so they
+  // do not count against the limit.
+  while (item_length_ - trailing_blanks <= limit && Available() != 0) {
     const char* start = buffer_->bytes + begin_;
     const char* stop = std::find_if(start, static_cast<const char*>(buffer_->bytes + end_), IsSeparator);
     const std::string_view piece(start, static_cast<std::size_t>(stop - start));

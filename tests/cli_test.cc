@@ -302,6 +302,18 @@ INSTANTIATE_TEST_SUITE_P(
             {{"X.lgz", ScrambledBytes(1, {"a\xFF"})}}}),
     RowName);
 
+#ifndef _WIN32
+// Windows offers no code page with shift states: they refuse the flags that
+// find unmappable characters.
+INSTANTIATE_TEST_SUITE_P(
+    CodePagesWithShiftStates, CliRowTest,
+    ::testing::Values(Row{"EachStringEndsInTheInitialState",
+                          {"scramble", "--from-code=UTF-8", "--to-code=ISO-2022-JP", "-"}, {},
+                          "2\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\nA\r\n", 0,
+                          ScrambledBytes(2, {"\x1B$BF|K\\\x1B(B", "A"}), "", {}}),
+    RowName);
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Unscramble, CliRowTest,
     ::testing::Values(

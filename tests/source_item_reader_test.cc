@@ -245,6 +245,24 @@ std::string CountError(const std::string& content) {
   return "no error";
 }
 
+TEST(SourceItemReaderTest, BlanksAfterTheCountThatRunPastTheReadBuffer) {
+  // The count's blanks fill more than the first 128 KiB read: they end the
+  // count, and the separator after them is still the one that counts.
+  const std::string blanks(200000, ' ');
+  for (const std::string separator : {"\r\n", ",", "\n"}) {
+    MemoryFileSystem file_system;
+    file_system.SetFile("FR.TXT", "1" + blanks + separator + "\"abc\"\r\n");
+    SourceItemReader reader(file_system);
+    reader.Open("FR.TXT");
+    EXPECT_EQ(reader.ReadCount(), 1);
+    const std::optional<std::string_view> string = reader.ReadString();
+    ASSERT_TRUE(string.has_value());
+    EXPECT_EQ(*string, "abc");
+    EXPECT_EQ(reader.item_line(), separator == "," ? 1 : 2);
+    EXPECT_FALSE(reader.ReadString().has_value());
+  }
+}
+
 TEST(SourceItemReaderTest, CountThatIsNoWholeNumberIsAnError) {
   const std::string expected = "FR.TXT:1: the first item must be the number of strings, a whole number from -32768 to 32766, but ";
   for (const std::string content : {"abc", "5x", "1.5", "0x10", "+-5", "- 5", "+", "-", "\r\n5", ",5"}) {
