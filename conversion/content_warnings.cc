@@ -93,6 +93,8 @@ void ContentWarnings::ReadRest(SourceItemReader& source, std::int32_t count) {
       if (extra_items_++ == 0) first_extra_line_ = source.item_line();
     }
   } catch (const Error& error) {
+    // A failure of the file itself (line 0) is no sign of more items.
+    if (error.line() == 0) throw;
     // What follows cannot even be read as items; it is there all the same.
     if (extra_items_++ == 0) first_extra_line_ = error.line();
     extra_unreadable_ = true;

@@ -15,9 +15,8 @@ void Convert(std::string_view text, std::span<char> result, std::uint8_t key) {
   if (result.size() != text.size()) throw std::length_error("Convert needs a result as long as its text");
   // Whole 64-bit words, four at a time, which compilers turn into vector
   // code at -O2 as at -O3; a loop over single characters becomes vector code
-  // only at -O3 and is four times slower otherwise. The words go from text to
-  // result through registers: gathered in an array, they were stored twice.
-  // Every bound below is `left`, the characters still to convert, so no
+  // only at -O3 and is four times slower otherwise. Each word goes from text
+  // to result through a register, loaded and stored once. Every bound below is `left`, the characters still to convert, so no
   // write can pass the result's end.
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   constexpr std::size_t kBlock = 4 * kWord;

@@ -38,24 +38,29 @@ std::int32_t ScrambledFileReader::ReadCount() {
 
 std::string ScrambledFileReader::ReadRecord(std::int64_t number) {
   const std::uint64_t record_offset = offset_;
-  const std::string where = "record " + std::to_string(number) + " at byte " + std::to_string(record_offset);
+  // Made only for a message: every record would pay for it otherwise.
+  const auto where = [number, record_offset] {
+    return "record " + std::to_string(number) + " at byte " + std::to_string(record_offset);
+  };
   char field[kLengthFieldSize];
   const std::size_t got = ReadUpTo(field, sizeof field);
   if (got != sizeof field) {
-    throw DamagedFileError(path_, where + ": the file ends inside its 2-byte length field");
+    throw DamagedFileError(path_, where() + ": the file ends inside its 2-byte length field");
   }
   const std::int32_t length = DecodeFixed16(field) - settings_.bias;
   if (length < 0) {
-    throw DamagedFileError(path_, where + ": its length field " + std::to_string(DecodeFixed16(field)) +
+    throw DamagedFileError(path_, where() + ": its length field " + std::to_string(DecodeFixed16(field)) +
                            " is below the length bias " + std::to_string(settings_.bias));
   }
   std::string scrambled(static_cast<std::size_t>(length), '\0');
   const std::size_t read = ReadUpTo(scrambled.data(), scrambled.size());
   if (read != scrambled.size()) {
-    throw DamagedFileError(path_, where + ": the file ends after " + std::to_string(read) + " of its " +
+    throw DamagedFileError(path_, where() + ": the file ends after " + std::to_string(read) + " of its " +
                            std::to_string(length) + " bytes");
   }
-  return Convert(scrambled, settings_.key);
+  // In place: each word is read before it is written at the same address.
+  Convert(scrambled, scrambled, settings_.key);
+  return scrambled;
 }
 
 void ScrambledFileReader::Close() { file_.reset(); }

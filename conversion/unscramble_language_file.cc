@@ -10,7 +10,8 @@
 namespace lgz {
 namespace {
 
-// The text is passed on in pieces of about this size.
+// The text is passed on in pieces of about this size, so that memory stays
+// the same whatever the size of the file.
 constexpr std::size_t kOutputChunk = 1 << 20;
 
 // Reads an opened file to its end into `sink`, each string converted from

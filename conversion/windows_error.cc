@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "conversion/path_text.h"
 
@@ -24,8 +26,11 @@ std::string WindowsErrorText(unsigned long error_code) {
   return PathText(std::filesystem::path(text));
 }
 
-Error WindowsError(const std::filesystem::path& path, const std::string& what_failed, unsigned long error_code) {
-  return Error(path, what_failed + ": " + WindowsErrorText(error_code));
+Error WindowsError(const std::filesystem::path& path, std::string_view what_failed, unsigned long error_code) {
+  std::string message(what_failed);
+  message += ": ";
+  message += WindowsErrorText(error_code);
+  return Error(path, std::move(message));
 }
 
 }  // namespace lgz

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "conversion/error.h"
 
@@ -16,7 +17,9 @@ namespace lgz {
 std::string WindowsErrorText(unsigned long error_code);
 
 // "what_failed: text", e.g. "cannot replace the file: Access is denied".
-Error WindowsError(const std::filesystem::path& path, const std::string& what_failed, unsigned long error_code);
+// Nothing is built before the call, so that GetLastError() as an argument
+// reads the code of the failure and not of an allocation.
+Error WindowsError(const std::filesystem::path& path, std::string_view what_failed, unsigned long error_code);
 
 }  // namespace lgz
 

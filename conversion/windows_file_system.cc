@@ -116,8 +116,8 @@ DWORD WhyNotReplaced(const std::wstring& target, DWORD error) {
 
 class WindowsSequentialFile final : public SequentialFile {
  public:
-  WindowsSequentialFile(std::filesystem::path path, HANDLE handle, FileIdentity identity)
-      : path_(std::move(path)), handle_(handle), identity_(identity) {}
+  WindowsSequentialFile(std::filesystem::path path, Handle handle, FileIdentity identity)
+      : path_(std::move(path)), handle_(std::move(handle)), identity_(identity) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     DWORD got = 0;
@@ -151,8 +151,8 @@ class SecurityDescriptor {
 
 class WindowsNewFile final : public NewFile {
  public:
-  WindowsNewFile(std::filesystem::path name, HANDLE handle)
-      : name_(std::move(name)), handle_(handle), registration_(std::filesystem::path(ForSystem(name_))) {}
+  WindowsNewFile(std::filesystem::path name, Handle handle)
+      : name_(std::move(name)), handle_(std::move(handle)), registration_(std::filesystem::path(ForSystem(name_))) {}
   WindowsNewFile(const WindowsNewFile&) = delete;
   WindowsNewFile& operator=(const WindowsNewFile&) = delete;
 
@@ -269,7 +269,7 @@ class WindowsFileSystem final : public FileSystem {
     if (info.kind != FileKind::kRegular) {
       throw Error(path, "this is " + std::string(KindName(info.kind)) + ", not a regular file, so it is not read");
     }
-    return std::make_unique<WindowsSequentialFile>(path, handle.release(), info.identity);
+    return std::make_unique<WindowsSequentialFile>(path, std::move(handle), info.identity);
   }
 
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
@@ -281,7 +281,7 @@ class WindowsFileSystem final : public FileSystem {
       // lets it be removed whatever that list says.
       Handle handle(::CreateFileW(ForSystem(name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE,
                                   FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (handle.valid()) return std::make_unique<WindowsNewFile>(std::move(name), handle.release());
+      if (handle.valid()) return std::make_unique<WindowsNewFile>(std::move(name), std::move(handle));
       const DWORD error = ::GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
         throw WindowsError(name, "cannot create a temporary file", error);
