@@ -199,6 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
             "FR.TXT -> FR.lgz: 1 string\n",
             "FR.TXT:1: warning: 1 more item follows the one string that the count announces; it is not scrambled\n",
             {{"FR.TXT", "1,a,b"}, {"FR.lgz", ScrambledBytes(1, {"a"})}}},
+        Row{"ItemsAfterACountOfNone", {"scramble", "notes.TXT"}, {{"notes.TXT", "0\r\nx\r\n"}}, "", 0,
+            "notes.TXT -> notes.lgz: 0 strings\n",
+            "notes.TXT:2: warning: 1 more item follows the count 0, which announces no strings; it is not "
+            "scrambled\n",
+            {{"notes.TXT", "0\r\nx\r\n"}, {"notes.lgz", ScrambledBytes(0, {})}}},
+        // Nothing but the extension: the name ends in ".txt" all the same.
+        Row{"NameThatIsOnlyTheExtension", {"scramble", ".TXT"}, {{".TXT", "0\r\n"}}, "", 0, ".TXT -> .lgz: 0 strings\n",
+            "", {{".TXT", "0\r\n"}, {".lgz", ScrambledBytes(0, {})}}},
         Row{"UnreadableItemsAfterTheLastString", {"scramble", "FR.TXT"}, {{"FR.TXT", "1\r\na\r\n\"b\"c\r\n"}}, "",
             0, "FR.TXT -> FR.lgz: 1 string\n",
             "FR.TXT:3: warning: at least 1 more item follows the one string that the count announces; it is not "
@@ -303,6 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
     RowName);
 
 #ifndef _WIN32
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 // Windows offers no code page with shift states: they refuse the flags that
 // find unmappable characters.
 INSTANTIATE_TEST_SUITE_P(
@@ -310,7 +324,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Row{"EachStringEndsInTheInitialState",
                           {"scramble", "--from-code=UTF-8", "--to-code=ISO-2022-JP", "-"}, {},
                           "2\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\nA\r\n", 0,
-                          ScrambledBytes(2, {"\x1B$BF|K\\\x1B(B", "A"}), "", {}}),
+                          ScrambledBytes(2, {"\x1B$BF|K\\\x1B(B", "A"}), "", {}},
+                      // Over four times as long as the text, more than the
+                      // first guess of the result's size.
+                      Row{"ResultLongerThanFourTimesTheText",
+                          {"scramble", "--from-code=CP1251", "--to-code=ISO-2022-JP", "-"}, {},
+                          "1\r\n" + Repeated("\xE6" "a", 40) + "\r\n", 0,
+                          ScrambledBytes(1, {Repeated("\x1B$B'X\x1B(B" "a", 40)}), "", {}}),
     RowName);
 #endif
 

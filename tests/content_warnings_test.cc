@@ -26,6 +26,7 @@ TEST(ContentWarningsTest, WarnsOfValidUtf8BeyondAsciiOnly) {
       {"\xF5\x80\x80\x80", false},  {"\x80", false},              {"\xC3", false},  // cut short
       {"\xE2\x82", false},          {"\xC3\x28", false},          {"abcdefgh\xC3\xA9", true},
       {"abcdefghijklmno\xC3\xA9xyz", true},  {"abcdefghijklmno\xE9xyz", false},
+      {"\xC3\xA9t\xC3\xA9 2024", true},  // beyond ASCII in the first eight bytes
   };
   for (const Utf8Row& row : rows) {
     ContentWarnings warnings;
@@ -35,11 +36,15 @@ TEST(ContentWarningsTest, WarnsOfValidUtf8BeyondAsciiOnly) {
 }
 
 TEST(ContentWarningsTest, OneStringThatIsNoUtf8MakesTheSourceNone) {
-  ContentWarnings warnings;
-  warnings.AddString("Caf\xC3\xA9", 2);
-  warnings.AddString("Caf\xE9", 3);
-  warnings.AddString("na\xC3\xAFve", 4);
-  EXPECT_TRUE(warnings.Take("FR.TXT").empty());
+  // The string that is no UTF-8 anywhere in the list; 0x80 is the lowest
+  // byte beyond ASCII.
+  for (const std::string not_utf8 : {"Caf\xE9", "\x80", "abcdefgh\x80"}) {
+    ContentWarnings warnings;
+    warnings.AddString("Caf\xC3\xA9", 2);
+    warnings.AddString(not_utf8, 3);
+    warnings.AddString("na\xC3\xAFve", 4);
+    EXPECT_TRUE(warnings.Take("FR.TXT").empty()) << ::testing::PrintToString(not_utf8);
+  }
 }
 
 TEST(ContentWarningsTest, TheLineIsThatOfTheFirstCharacterBeyondAscii) {

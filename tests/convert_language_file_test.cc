@@ -48,6 +48,7 @@ TEST(ConvertLanguageFileTest, WritesTheTargetBesideTheSource) {
       {"ZERO.TXT", "ZERO.lgz", "0\r\nignored\r\n", 0, {}},
       {"NEG.TXT", "NEG.lgz", "-1\r\n", -1, {}},
       {"LOW.TXT", "LOW.lgz", "-32768", -32768, {}},
+      {"UTF.TXT", "UTF.lgz", "1\r\nCaf\xC3\xA9\r\n", 1, {"Caf\xC3\xA9"}},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -55,6 +56,9 @@ TEST(ConvertLanguageFileTest, WritesTheTargetBesideTheSource) {
     const ConversionSummary summary = ConvertLanguageFile(folder.path(), c.name);
     EXPECT_EQ(summary.target, folder / c.target);
     EXPECT_EQ(summary.strings, static_cast<std::int32_t>(c.strings.size()));
+    // The window's conversion looks for nothing beyond what it converts:
+    // neither the items after the last string nor the code of the text.
+    EXPECT_TRUE(summary.warnings.empty()) << c.name;
     EXPECT_EQ(ReadFile(folder / c.target), ScrambledBytes(c.count, c.strings)) << c.name;
     EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{c.name, c.target}));
   }

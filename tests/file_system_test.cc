@@ -9,6 +9,8 @@
 
 #include "conversion/error.h"
 #include "conversion/file_system.h"
+#include "conversion/path_text.h"
+#include "conversion/temporary_name.h"
 #include "conversion/testing/memory_file_system.h"
 #include "tests/support/test_support.h"
 #ifndef _WIN32
@@ -94,6 +96,31 @@ TEST(PosixFileSystemTest, StatusTellsKindAndIdentity) {
 }
 
 #endif
+
+TEST(TemporaryNameTest, RepeatsTheTargetsNameCutBeforeACharacter) {
+  const std::string a(250, 'a');
+  const struct {
+    const char* what;
+    std::string hint;
+    std::string kept;
+  } cases[] = {
+      {"a short name whole", "FR.lgz", "FR.lgz"},
+      {"200 bytes whole", a.substr(0, 200), a.substr(0, 200)},
+      {"a long one at 200 bytes", a, a.substr(0, 200)},
+      {"not inside a two-byte character", a.substr(0, 199) + "\xC3\xA9" + "x", a.substr(0, 199)},
+      {"not inside a three-byte one", a.substr(0, 198) + "\xE4\xB8\xAD" + "x", a.substr(0, 198)},
+      {"not inside a four-byte one", a.substr(0, 197) + "\xF0\x9F\x98\x80" + "x", a.substr(0, 197)},
+      {"a character at the start kept", "\xC3\xA9" + a, "\xC3\xA9" + a.substr(0, 198)},
+  };
+  for (const auto& c : cases) {
+    const fs::path name = TemporaryName("folder", c.hint);
+    EXPECT_EQ(name.parent_path(), fs::path("folder")) << c.what;
+    const std::string text = PathText(name.filename());
+    ASSERT_EQ(text.size(), 1 + c.kept.size() + 1 + 6) << c.what;
+    EXPECT_EQ(text.substr(0, 1 + c.kept.size() + 1), "." + c.kept + ".") << c.what;
+  }
+  EXPECT_NE(TemporaryName("folder", "FR.lgz"), TemporaryName("folder", "FR.lgz"));
+}
 
 TEST(MemoryFileSystemTest, BehavesAsTheDiskDoesForTheConversion) {
   MemoryFileSystem memory;

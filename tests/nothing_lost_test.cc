@@ -13,12 +13,15 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "conversion/convert_language_file.h"
+#include "conversion/unscramble_language_file.h"
+#include "conversion/convert_language_files.h"
 #include "conversion/error.h"
 #include "conversion/posix_file_system.h"
 #include "conversion/signal_cleanup.h"
@@ -200,20 +203,34 @@ TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
 // lives: once the conversion is over, a file that has come to bear the name
 // is no longer the program's to remove.
 TEST(InterruptTest, SignalRemovesOnlyTheNamesStillRegistered) {
-  TempFolder temp;
-  const fs::path kept = temp / "kept";
-  const fs::path removed = temp / "removed";
-  const int status = InChild([&] {
-    InstallSignalCleanup();
-    { const TemporaryNameRegistration over(kept); }
-    WriteFile(kept, "a later file of that name");
-    WriteFile(removed, "unfinished");
-    const TemporaryNameRegistration current(removed);
-    ::raise(SIGTERM);
-    return 0;
-  });
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(NamesIn(temp.path()), std::set<std::string>{"kept"});
+  const struct {
+    const char* what;
+    std::vector<std::string> released;  // registered, then released, then made again
+    std::vector<std::string> alive;     // registered when the signal comes
+  } cases[] = {
+      {"a released name is kept", {"kept"}, {"removed"}},
+      {"a shorter name in a released slot", {"kept-for-later"}, {"gone"}},
+      {"every name alive at once", {}, {"one", "two", "three"}},
+  };
+  for (const auto& c : cases) {
+    TempFolder temp;
+    const int status = InChild([&] {
+      InstallSignalCleanup();
+      for (const std::string& name : c.released) {
+        { const TemporaryNameRegistration over(temp / name); }
+        WriteFile(temp / name, "a later file of that name");
+      }
+      std::vector<std::unique_ptr<TemporaryNameRegistration>> alive;
+      for (const std::string& name : c.alive) {
+        WriteFile(temp / name, "unfinished");
+        alive.push_back(std::make_unique<TemporaryNameRegistration>(temp / name));
+      }
+      ::raise(SIGTERM);
+      return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
+    EXPECT_EQ(NamesIn(temp.path()), std::set<std::string>(c.released.begin(), c.released.end())) << c.what;
+  }
 }
 
 // --- What the target keeps --------------------------------------------------
@@ -297,8 +314,10 @@ const KeepRow kKeepRows[] = {
      }},
     {"ExtendedAttributes",
      [](const Program& program) {
+       // An empty value is a value too.
        if (::setxattr(program.target.c_str(), "user.origin", "kept", 4, 0) != 0 ||
-           ::setxattr(program.target.c_str(), "user.translator", "Anne", 4, 0) != 0) {
+           ::setxattr(program.target.c_str(), "user.translator", "Anne", 4, 0) != 0 ||
+           ::setxattr(program.target.c_str(), "user.empty", "", 0, 0) != 0) {
          return Skip(std::string("no user attributes on this file system: ") + std::strerror(errno));
        }
        return Skip();
@@ -306,6 +325,7 @@ const KeepRow kKeepRows[] = {
      [](const Program& program) {
        EXPECT_EQ(Attribute(program.target, "user.origin"), "kept");
        EXPECT_EQ(Attribute(program.target, "user.translator"), "Anne");
+       EXPECT_EQ(Attribute(program.target, "user.empty"), "");
      }},
     {"OtherHardLinkKeepsTheOldContent",
      [](const Program& program) {
@@ -350,9 +370,9 @@ INSTANTIATE_TEST_SUITE_P(Metadata, KeepTest, ::testing::Combine(::testing::Value
 
 // --- Another user ----------------------------------------------------------
 
-// As that user, in a folder of theirs: converts, and brings back the warnings
-// of the conversion, or its error.
-std::string ConvertAs(uid_t user, gid_t group, const fs::path& source) {
+// As that user, in a folder of theirs: runs `convert`, and brings back the
+// warnings it gives, or its error.
+std::string ConvertAs(uid_t user, gid_t group, const std::function<std::vector<Warning>()>& convert) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return "cannot make a pipe";
   const int status = InChild([&] {
@@ -360,7 +380,7 @@ std::string ConvertAs(uid_t user, gid_t group, const fs::path& source) {
     if (::setgid(group) != 0 || ::setuid(user) != 0) return 2;
     std::string report;
     try {
-      for (const Warning& warning : ConvertLanguageFile(source).warnings) {
+      for (const Warning& warning : convert()) {
         report += DiagnosticText(warning.path, warning.line, "warning: " + warning.message);
       }
     } catch (const Error& error) {
@@ -379,6 +399,10 @@ std::string ConvertAs(uid_t user, gid_t group, const fs::path& source) {
   return report;
 }
 
+std::string ConvertAs(uid_t user, gid_t group, const fs::path& source) {
+  return ConvertAs(user, group, [&source] { return ConvertLanguageFile(source).warnings; });
+}
+
 class AnotherUserTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -394,14 +418,47 @@ class AnotherUserTest : public ::testing::Test {
 
 // The folder can be changed but not read, so not synced: the new file is in
 // place, which is a success with a warning.
+// Every way of writing a file says so alike.
 TEST_F(AnotherUserTest, FolderThatCannotBeReadGivesAWarningAndTheNewFile) {
-  fs::permissions(program_.temp.path(), fs::perms::owner_write | fs::perms::owner_exec);
-  const std::string report = ConvertAs(kNobody, kNoGroup, program_.source);
-  fs::permissions(program_.temp.path(), fs::perms::all);
-  EXPECT_EQ(report, program_.target.string() + ": warning: the folder could not be synced: " +
-                        std::strerror(EACCES) + "; the new file is in place, but may not survive a crash");
-  EXPECT_EQ(ReadFile(program_.target), ScrambledBytes(static_cast<std::int32_t>(kStrings.size()), kStrings));
-  EXPECT_EQ(NamesIn(program_.temp.path()), (std::set<std::string>{"FR.TXT", "FR.lgz"}));
+  const std::string scrambled = ScrambledBytes(static_cast<std::int32_t>(kStrings.size()), kStrings);
+  const fs::path back = program_.temp / "BACK.TXT";
+  // What unscrambling writes: every string quoted.
+  std::string unscrambled = std::to_string(kStrings.size()) + "\r\n";
+  for (const std::string& text : kStrings) unscrambled += "\"" + text + "\"\r\n";
+  const std::string warning =
+      ": warning: the folder could not be synced: " + std::string(std::strerror(EACCES)) +
+      "; the new file is in place, but may not survive a crash";
+  const struct {
+    const char* what;
+    std::function<std::vector<Warning>()> convert;
+    fs::path written;
+    std::string content;
+  } cases[] = {
+      {"one source", [this] { return ConvertLanguageFile(program_.source).warnings; }, program_.target, scrambled},
+      {"several sources",
+       [this] {
+         std::vector<Warning> warnings;
+         ScrambleLanguageSources({{program_.source, program_.target}}, ConversionOptions{},
+                                 [&warnings](const FileOutcome& outcome) {
+                                   if (outcome.error) std::rethrow_exception(outcome.error);
+                                   warnings = outcome.summary.warnings;
+                                 });
+         return warnings;
+       },
+       program_.target, scrambled},
+      {"unscrambling into a file",
+       [this, &back] { return UnscrambleLanguageFile(program_.target, back).warnings; }, back, unscrambled},
+  };
+  for (const auto& c : cases) {
+    WriteFile(program_.target, scrambled);
+    fs::remove(back);
+    fs::permissions(program_.temp.path(), fs::perms::owner_write | fs::perms::owner_exec);
+    const std::string report = ConvertAs(kNobody, kNoGroup, c.convert);
+    fs::permissions(program_.temp.path(), fs::perms::all);
+    EXPECT_EQ(report, c.written.string() + warning) << c.what;
+    EXPECT_TRUE(ReadFile(c.written) == c.content) << c.what;
+    for (const std::string& name : NamesIn(program_.temp.path())) EXPECT_FALSE(name.starts_with(".")) << c.what;
+  }
 }
 
 // A set-user-ID target of root's that another user replaces becomes theirs,

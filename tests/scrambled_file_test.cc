@@ -111,6 +111,22 @@ TEST(ScrambledFileWriterTest, GoldenBytes) {
   EXPECT_EQ(Written(1, {"A"}, {0, -7}), std::string("\x01\x00\x00\x00\xFA\xFF\x41", 7));
 }
 
+TEST(ScrambledFileWriterTest, AFileLeftUnfinishedGivesNothingToTheNext) {
+  // One writer serves file after file; the first is dropped after a record,
+  // as when its source fails, and the second starts from nothing.
+  MemoryFileSystem file_system;
+  ScrambledFileWriter writer({}, file_system);
+  writer.Open("first.lgz");
+  writer.WriteCount(2);
+  writer.WriteRecord(Convert("abc"));
+  writer.Open("second.lgz");
+  writer.WriteCount(1);
+  writer.WriteRecord(Convert("x"));
+  writer.Close();
+  EXPECT_EQ(file_system.File("second.lgz"), ScrambledBytes(1, {"x"}));
+  EXPECT_FALSE(file_system.File("first.lgz").has_value());
+}
+
 TEST(ScrambledFileWriterTest, EveryByteIsOrdinaryContent) {
   const std::string text = AllByteValues();
   EXPECT_EQ(Written(1, {text}), ScrambledBytes(1, {text}));
