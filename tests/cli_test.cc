@@ -293,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
             {{"FR.TXT", kFrSource}}, "", 1, "",
             "FR.TXT:3: string 2: the text ends inside a character: E9 is not a whole UTF-8 character\n",
             {{"FR.TXT", kFrSource}}},
+        Row{"EndsInsideALongerCharacter", {"check", "--from-code=UTF-8", "--to-code=CP1252", "ZH.TXT"},
+            {{"ZH.TXT", "1\r\n\xE4\xB8\r\n"}}, "", 1, "",
+            "ZH.TXT:2: string 1: the text ends inside a character: E4 B8 is not a whole UTF-8 character\n",
+            {{"ZH.TXT", "1\r\n\xE4\xB8\r\n"}}},
         Row{"NotUtf8", {"check", "--from-code=UTF-8", "--to-code=CP1252", "FR.TXT"},
             {{"FR.TXT", "1\r\n\"a\r\nb\xFF\"\r\n"}}, "", 1, "",
             "FR.TXT:3: string 1: the byte FF does not begin a valid UTF-8 character\n",
@@ -317,20 +321,24 @@ std::string Repeated(const std::string& text, int times) {
   return repeated;
 }
 
-// Windows offers no code page with shift states: they refuse the flags that
-// find unmappable characters.
+// Code pages that only iconv offers: Windows has no E13B, and refuses the
+// flags that find unmappable characters to those with shift states.
 INSTANTIATE_TEST_SUITE_P(
-    CodePagesWithShiftStates, CliRowTest,
-    ::testing::Values(Row{"EachStringEndsInTheInitialState",
-                          {"scramble", "--from-code=UTF-8", "--to-code=ISO-2022-JP", "-"}, {},
-                          "2\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\nA\r\n", 0,
-                          ScrambledBytes(2, {"\x1B$BF|K\\\x1B(B", "A"}), "", {}},
-                      // Over four times as long as the text, more than the
-                      // first guess of the result's size.
-                      Row{"ResultLongerThanFourTimesTheText",
-                          {"scramble", "--from-code=CP1251", "--to-code=ISO-2022-JP", "-"}, {},
-                          "1\r\n" + Repeated("\xE6" "a", 40) + "\r\n", 0,
-                          ScrambledBytes(1, {Repeated("\x1B$B'X\x1B(B" "a", 40)}), "", {}}),
+    IconvCodePages, CliRowTest,
+    ::testing::Values(
+        // Nothing at all of the separators converts (a bank-cheque font).
+        Row{"SourceEncodingThatCannotHoldTheSeparators", {"check", "--from-code=E13B", "--to-code=CP1252", "A.TXT"},
+            {}, "", 2, "",
+            Usage("--from-code E13B: language sources must keep commas, quotes, digits and line ends as single "
+                  "ASCII bytes (UTF-8 or a single-byte code page); convert the file first, e.g. with iconv -t UTF-8"),
+            {}},
+        Row{"EachStringEndsInTheInitialState", {"scramble", "--from-code=UTF-8", "--to-code=ISO-2022-JP", "-"}, {},
+            "2\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\nA\r\n", 0, ScrambledBytes(2, {"\x1B$BF|K\\\x1B(B", "A"}), "", {}},
+        // Over four times as long as the text, more than the first guess of
+        // the result's size.
+        Row{"ResultLongerThanFourTimesTheText", {"scramble", "--from-code=CP1251", "--to-code=ISO-2022-JP", "-"}, {},
+            "1\r\n" + Repeated("\xE6" "a", 40) + "\r\n", 0,
+            ScrambledBytes(1, {Repeated("\x1B$B'X\x1B(B" "a", 40)}), "", {}}),
     RowName);
 #endif
 
