@@ -14,22 +14,22 @@
 
 namespace {
 
-QString Strings(std::int64_t count) {
+QString StringCount(std::int64_t count) {
   return count == 1 ? QStringLiteral("1 string") : QStringLiteral("%1 strings").arg(count);
 }
 
-ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name, const QString& done_text) {
+ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name) {
   try {
     const lgz::ConversionSummary summary =
         lgz::ConvertLanguageFile(std::filesystem::path(folder.toStdString()), file_name.toStdString());
     QString detail = QStringLiteral("%1 \u2192 %2: %3")
                          .arg(ShownName(file_name), ShownName(QByteArray::fromStdString(summary.target.string())),
-                              Strings(summary.strings));
+                              StringCount(summary.strings));
     for (const lgz::Warning& warning : summary.warnings) {
       detail +=
           '\n' + QString::fromLocal8Bit(lgz::DiagnosticText(warning.path, warning.line, "warning: " + warning.message));
     }
-    return {true, done_text, detail};
+    return {true, QString(), detail};
   } catch (const lgz::Error& error) {
     // The list shows the folder already; the label names the file alone so
     // that the cause has room, and the tooltip gives the whole path.
@@ -43,13 +43,14 @@ ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name,
 
 }  // namespace
 
-ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name, const QString& done_text) {
+ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name) {
   QFutureWatcher<ConversionOutcome> watcher;
   QEventLoop waiting;
   QObject::connect(&watcher, &QFutureWatcherBase::finished, &waiting, &QEventLoop::quit);
-  // Not Qt's global pool, on which painting waits for its own work.
-  static QThreadPool worker;
-  watcher.setFuture(QtConcurrent::run(&worker, Convert, folder, file_name, done_text));
+  // Not Qt's global pool, on which painting waits for its own work, nor the
+  // folder readers', so that a conversion never waits behind a slow folder.
+  static QThreadPool conversions;
+  watcher.setFuture(QtConcurrent::run(&conversions, Convert, folder, file_name));
   if (!watcher.isFinished()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
   // The loop also ends when the application is told to quit.
   watcher.waitForFinished();

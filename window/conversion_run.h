@@ -4,8 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
-// How one conversion ended, in the words the window shows: `label` fits the
-// status line, `detail` is the whole story for its tooltip.
+// How one conversion ended, in the words the window shows: `label`, after a
+// failure, is the cause short enough for the status line; `detail` is the
+// whole story for its tooltip.
 struct ConversionOutcome {
   bool succeeded = false;
   QString label;
@@ -16,7 +17,6 @@ struct ConversionOutcome {
 // has them) on a worker thread. The caller waits in a local event loop that
 // takes no user input, so the window goes on painting, and reading folders,
 // however long the conversion takes, while no click or key reaches it.
-// `done_text` is the label after a success.
-ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name, const QString& done_text);
+ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name);
 
 #endif  // LGZ_WINDOW_CONVERSION_RUN_H_

@@ -51,8 +51,7 @@ void FileList::announce(const QByteArray& name, const QString& text) {
 
 QByteArray FileList::fileName() const { return model_->fileName(selectedFile()); }
 
-void FileList::activateRow(int row) {
-  const QModelIndex index = model_->index(row);
+void FileList::activateFile(const QModelIndex& index) {
   if (!index.isValid()) return;
   setCurrentIndex(index);
   selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);

@@ -22,15 +22,17 @@ class FileList : public QListView {
   void setPattern(const QByteArray& pattern);
   // Selects the file `name` as soon as it is listed.
   void selectFile(const QByteArray& name);
-  // Reads the folder again.
+  // Reads the folder again (F5), for a change that no watch reports, as on
+  // a network share; rows that stay are kept.
   void reread();
   // Tells assistive technology what became of the file `name`: its row's
   // description says so until the next announcement.
   void announce(const QByteArray& name, const QString& text);
   // The selected file's name without its folder; empty when none is selected.
   QByteArray fileName() const;
-  // Selects the file of `row` and asks for it, as a double-click does.
-  void activateRow(int row);
+  // Selects the file at `index` and asks for it, as a double-click does;
+  // nothing when the index no longer leads to a row.
+  void activateFile(const QModelIndex& index);
 
  signals:
   void pathChanged(const QByteArray& path);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QItemSelectionModel>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <map>
@@ -63,9 +64,11 @@ class FileItemAccessible : public QAccessibleInterface, public QAccessibleAction
     if (!isValid()) return;
     if (action == pressAction()) {
       // Later, so that assistive technology has its answer at once, however
-      // long the conversion takes.
+      // long the conversion takes. The file, not its row, is remembered: a
+      // new listing may move it meanwhile, or take it away.
       QMetaObject::invokeMethod(
-          list_, [list = list_, row = row_] { list->activateRow(row); }, Qt::QueuedConnection);
+          list_, [list = list_, file = QPersistentModelIndex(index())] { list->activateFile(file); },
+          Qt::QueuedConnection);
     } else if (action == toggleAction()) {
       list_->selectionModel()->select(index(), QItemSelectionModel::ClearAndSelect);
     } else if (action == setFocusAction()) {

@@ -103,7 +103,6 @@ void FileNameModel::reload() {
   beginResetModel();
   entries_.clear();
   endResetModel();
-  if (folder_.isEmpty() || pattern_.isEmpty()) return;
   read();
 }
 

@@ -19,7 +19,8 @@ class FolderList : public QTreeView {
   // Makes `path` current and expands it; pathChanged follows only when that
   // is another folder.
   void setPath(const QByteArray& path);
-  // Reads the current folder again.
+  // Reads the current folder again (F5), for a change that no watch
+  // reports; folders that stay are kept.
   void reread();
 
   // Sideways, the view stays where the user put it.

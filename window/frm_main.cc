@@ -93,7 +93,7 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, Q
   connect(Dir1, &FolderList::pathChanged, File1, &FileList::setPath);
   connect(File1, &FileList::pathChanged, Dir1, &FolderList::setPath);
   connect(File1, &FileList::fileActivated, this, &frmMain::convertSelectedFile);
-  connect(File1, &FileList::listed, this, &frmMain::showListing);
+  connect(File1, &FileList::listed, this, &frmMain::showListingOutcome);
 
   Dir1->setPath(start_folder);
   if (!start_file.isEmpty()) File1->selectFile(start_file);
@@ -119,17 +119,17 @@ void frmMain::convertSelectedFile() {
   // Painted now: a job that ends before the waiting loop turns would never
   // show "Working..." otherwise.
   lblDone->repaint();
-  const ConversionOutcome outcome = RunConversion(folder, name, kDoneText);
+  const ConversionOutcome outcome = RunConversion(folder, name);
   converting_ = false;
   if (outcome.succeeded) {
-    lblDone->setSuccess(outcome.label, outcome.detail);
+    lblDone->setSuccess(kDoneText, outcome.detail);
   } else {
     lblDone->setFailure(outcome.label, outcome.detail);
   }
   File1->announce(name, outcome.detail);
 }
 
-void frmMain::showListing(const QByteArray& folder, int error) {
+void frmMain::showListingOutcome(const QByteArray& folder, int error) {
   if (error == 0) {
     lblDone->clearNotice();
     return;

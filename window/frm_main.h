@@ -24,7 +24,7 @@ class frmMain : public QWidget {
 
  private:
   void convertSelectedFile();
-  void showListing(const QByteArray& folder, int error);
+  void showListingOutcome(const QByteArray& folder, int error);
   void rereadFolders();
 
   StatusLabel* lblDone;

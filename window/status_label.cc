@@ -25,7 +25,7 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setWordWrap(false);
 }
 
-void StatusLabel::setStatus(const QString& text, const QString& whole) { present(text, whole, {}, false); }
+void StatusLabel::setStatus(const QString& text) { present(text, {}, {}, false); }
 
 void StatusLabel::setSuccess(const QString& text, const QString& detail) { present(text, {}, detail, false); }
 

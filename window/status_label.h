@@ -14,9 +14,8 @@ class StatusLabel : public QLabel {
  public:
   explicit StatusLabel(QWidget* parent = nullptr);
 
-  // Shows `text`; `whole`, when given, is the longer form that the tooltip
-  // and assistive technology offer instead of `text`.
-  void setStatus(const QString& text, const QString& whole = {});
+  // Shows `text`, whole in the tooltip when it does not fit.
+  void setStatus(const QString& text);
   // Shows `text` after a success; `detail`, what was done, is its tooltip
   // and accessible description.
   void setSuccess(const QString& text, const QString& detail);
