@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string_view>
 
 #include "cli/standard_input.h"
@@ -148,6 +149,7 @@ class Session {
       // Files to replace wait to be scrambled together; anything else is
       // reported after them, in the order of the arguments.
       if (target.kind == Target::Kind::kReplacedFile) {
+        RefuseTargetGivenBefore(source, target.path);
         queued_.push_back({source, std::move(target), std::move(warnings)});
         return;
       }
@@ -160,6 +162,19 @@ class Session {
       ScrambleQueued();
       Fail(DiagnosticText(source, 0, Printable(error.what())));
     }
+  }
+
+  // Two sources that name one target (FR.TXT and FR.txt, or two folders'
+  // FR.TXT into one --output-dir) would both be reported done while the
+  // later replaced the earlier: the later is refused instead.
+  void RefuseTargetGivenBefore(const fs::path& source, const fs::path& target) {
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(target, error);
+    const auto [earlier, first] = targets_.emplace(error ? target.lexically_normal() : resolved, source);
+    if (first) return;
+    throw Error(source, "its target " + Printable(PathText(target), kMaxPrintablePath) + " is also that of " +
+                            Printable(PathText(earlier->second), kMaxPrintablePath) +
+                            ", given before it; nothing was written");
   }
 
   // A file to replace, waiting for ScrambleQueued().
@@ -326,6 +341,8 @@ class Session {
   std::int64_t failed_ = 0;
   bool output_failure_reported_ = false;
   std::vector<Queued> queued_;
+  // The targets to be replaced so far, each with its source.
+  std::map<fs::path, fs::path> targets_;
 };
 
 int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,

@@ -151,6 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
             {{"FR.TXT", kFrSource}, {"sub/es.txt", "1\nuno\n"}, {"out/keep", ""}}, "", 0, "", "",
             {{"FR.TXT", kFrSource}, {"sub/es.txt", "1\nuno\n"}, {"out/keep", ""}, {"out/FR.lgz", kFrScrambled},
              {"out/es.lgz", ScrambledBytes(1, {"uno"})}}},
+        Row{"TwoSourcesOfOneTarget", {"scramble", "--output-dir", "out", "a/FR.TXT", "b/FR.TXT", "b/es.txt"},
+            {{"a/FR.TXT", kFrSource}, {"b/FR.TXT", "1\nautre\n"}, {"b/es.txt", "1\nuno\n"}, {"out/keep", ""}}, "", 1,
+            PathText(fs::path("a") / "FR.TXT") + " -> " + PathText(fs::path("out") / "FR.lgz") + ": 2 strings\n" +
+                PathText(fs::path("b") / "es.txt") + " -> " + PathText(fs::path("out") / "es.lgz") + ": 1 string\n",
+            PathText(fs::path("b") / "FR.TXT") + ": its target " + PathText(fs::path("out") / "FR.lgz") +
+                " is also that of " + PathText(fs::path("a") / "FR.TXT") + ", given before it; nothing was written\n",
+            {{"a/FR.TXT", kFrSource}, {"b/FR.TXT", "1\nautre\n"}, {"b/es.txt", "1\nuno\n"}, {"out/keep", ""},
+             {"out/FR.lgz", kFrScrambled}, {"out/es.lgz", ScrambledBytes(1, {"uno"})}}},
         Row{"Verbose", {"scramble", "FR.TXT", "--verbose"}, {{"FR.TXT", kFrSource}}, "", 0,
             "FR.TXT -> FR.lgz: 2 strings (count 2, 12 bytes of text read)\n", "",
             {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}},
