@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
+#include "cli/program_folder.h"
+#include "conversion/path_text.h"
 #include "conversion/printable.h"
 
 namespace lgz::cli {
@@ -161,6 +165,16 @@ void CheckOperands(const CommandLine& command_line) {
   }
 }
 
+// The home page known when lgz was built, else its README: where the
+// program's install put it, or in the source tree for a program run where
+// it was built.
+std::string HomePage() {
+  if (*LGZ_HOME_PAGE != '\0') return LGZ_HOME_PAGE;
+  const std::filesystem::path installed = (ProgramFolder() / PathFromText(LGZ_README_FROM_PROGRAM)).lexically_normal();
+  std::error_code error;
+  return PathText(std::filesystem::is_regular_file(installed, error) ? installed : PathFromText(LGZ_SOURCE_README));
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -275,7 +289,8 @@ std::string HelpText() {
          "\n"
          "Report bugs to: " LGZ_BUG_REPORT
          "\n"
-         "lgz home page: <" LGZ_HOME_PAGE ">\n";
+         "lgz home page: <" +
+         HomePage() + ">\n";
 }
 
 std::string VersionText() {
@@ -283,7 +298,7 @@ std::string VersionText() {
          "ScrambleKey " +
          Hex(ScrambleKey) + " (" + std::to_string(ScrambleKey) + "), LengthBias " + std::to_string(LengthBias) +
          "\n"
-         "Copyright (C) 2026 The lgz authors.\n"
+         "Copyright (C) " LGZ_COPYRIGHT ".\n"
          "License " LGZ_LICENSE
          ".\n"
          "This is free software: you are free to change and redistribute it.\n"

@@ -31,9 +31,11 @@ if(LGZ_BUG_REPORT MATCHES "\\.invalid$")
   message(WARNING "No maintainer known: set LGZ_PACKAGE_MAINTAINER (or DEBFULLNAME and DEBEMAIL) before packaging")
 endif()
 
-# The project's home: by default where git fetches this tree from, else the
-# README as installed.
-set(default_home_page "${CMAKE_INSTALL_FULL_DOCDIR}/README.md")
+# The project's home: by default where git fetches this tree from when that
+# is a web address. Without one, `lgz --help` names the README installed
+# beside the program, found from the program's own folder, so that it is
+# right for the package and for any --prefix given at install time.
+set(default_home_page "")
 if(GIT_FOUND)
   execute_process(COMMAND "${GIT_EXECUTABLE}" config remote.origin.url WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     OUTPUT_VARIABLE git_remote OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -41,7 +43,21 @@ if(GIT_FOUND)
     set(default_home_page "${git_remote}")
   endif()
 endif()
-set(LGZ_HOME_PAGE "${default_home_page}" CACHE STRING "The project's home as `lgz --help` shows it")
-# The SPDX name of the licence in LICENSE, for `lgz --version` and the
-# Debian copyright file.
+set(LGZ_HOME_PAGE "${default_home_page}" CACHE STRING
+  "The project's home as `lgz --help` shows it; empty for the README installed beside the program")
+if(WIN32)
+  set(readme_directory ".")
+else()
+  set(readme_directory "${CMAKE_INSTALL_DOCDIR}")
+endif()
+file(RELATIVE_PATH LGZ_README_FROM_PROGRAM "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${readme_directory}/README.md")
+# The SPDX name of the licence in LICENSE, and its holder as LICENSE names
+# it ("2026 The lgz authors"), for `lgz --version` and the Debian copyright
+# file.
 set(LGZ_LICENSE "MIT")
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" LGZ_LICENSE_FILE)
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+if(NOT LGZ_LICENSE_FILE MATCHES "Copyright \\(c\\) ([^\n]+)")
+  message(FATAL_ERROR "LICENSE names no holder in a line \"Copyright (c) YEAR NAME\"")
+endif()
+set(LGZ_COPYRIGHT "${CMAKE_MATCH_1}")

@@ -22,8 +22,10 @@ deb=$(echo "$work"/out/lgz_*.deb)
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+lintian_status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+((lintian_status == 0)) || fail "lintian reports errors or warnings"
 
 dpkg-deb -x "$deb" "$work/root"
 expected_maintainer=$(sed -n 's/^LGZ_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
@@ -39,6 +41,10 @@ while IFS= read -r -d '' file; do
   hardening-check --quiet --nocfprotection "$file" || fail "hardening-check: ${file#"$work/root"}"
   if readelf -S "$file" | grep -qE '\.debug_|\.comment'; then fail "not stripped: ${file#"$work/root"}"; fi
 done < <(find "$work/root" -type f -perm -u+x -print0)
+
+# The help names a web page, or the README where the package puts it.
+home=$("$work/root/usr/bin/lgz" --help | sed -n 's/^lgz home page: <\(.*\)>$/\1/p')
+[[ $home == https://* || -f $home ]] || fail "lgz --help names $home as its home, which the package does not hold"
 
 uncompressed=$(find "$work/root/usr/share/man" -type f ! -name '*.gz')
 [[ -z "$uncompressed" ]] || fail "manual pages not compressed: $uncompressed"
