@@ -654,6 +654,9 @@ TEST(CliProgramTest, StreamsOfTheRealProgram) {
       {"\"$LGZ\" unscramble FR.lgz >/dev/full", 1, "",
        "standard output: cannot write: No space left on device\n"},
       {"\"$LGZ\" scramble FR.TXT 2>/dev/full; echo $?", 0, "FR.TXT -> FR.lgz: 2 strings\n0\n", ""},
+      // Standard input closed: the files it opens then get descriptor 0.
+      {"\"$LGZ\" scramble FR.TXT <&- && \"$LGZ\" unscramble FR.lgz <&-", 0,
+       "FR.TXT -> FR.lgz: 2 strings\n" + kFrUnscrambled, ""},
       {"echo 0 >n.md && \"$LGZ\" -q scramble n.md 2>/dev/full; echo $?", 0, "1\n", ""},
   };
   for (const ProgramRow& row : rows) {
