@@ -118,6 +118,8 @@ TEST(TemporaryNameTest, RepeatsTheTargetsNameCutBeforeACharacter) {
     const std::string text = PathText(name.filename());
     ASSERT_EQ(text.size(), 1 + c.kept.size() + 1 + 6) << c.what;
     EXPECT_EQ(text.substr(0, 1 + c.kept.size() + 1), "." + c.kept + ".") << c.what;
+    const std::string suffix = text.substr(text.size() - 6);
+    EXPECT_EQ(suffix.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"), std::string::npos) << suffix;
   }
   EXPECT_NE(TemporaryName("folder", "FR.lgz"), TemporaryName("folder", "FR.lgz"));
 }

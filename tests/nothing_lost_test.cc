@@ -202,6 +202,12 @@ TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
 // A name stays registered for removal exactly as long as its registration
 // lives: once the conversion is over, a file that has come to bear the name
 // is no longer the program's to remove.
+std::vector<std::string> Numbered(const std::string& stem, int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back(stem + std::to_string(i));
+  return names;
+}
+
 TEST(InterruptTest, SignalRemovesOnlyTheNamesStillRegistered) {
   const struct {
     const char* what;
@@ -211,6 +217,7 @@ TEST(InterruptTest, SignalRemovesOnlyTheNamesStillRegistered) {
       {"a released name is kept", {"kept"}, {"removed"}},
       {"a shorter name in a released slot", {"kept-for-later"}, {"gone"}},
       {"every name alive at once", {}, {"one", "two", "three"}},
+      {"more names than one block of slots holds", {}, Numbered("name", 100)},
   };
   for (const auto& c : cases) {
     TempFolder temp;
@@ -231,6 +238,31 @@ TEST(InterruptTest, SignalRemovesOnlyTheNamesStillRegistered) {
     ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
     EXPECT_EQ(NamesIn(temp.path()), std::set<std::string>(c.released.begin(), c.released.end())) << c.what;
   }
+}
+
+// Names too long for a slot are not registered, and slots are used again:
+// neither may cost a name that is still registered its removal.
+TEST(InterruptTest, NamesThatCannotBeRegisteredLeaveTheOthersAlone) {
+  TempFolder temp;
+  const int status = InChild([&] {
+    InstallSignalCleanup();
+    WriteFile(temp / "first", "unfinished");
+    const TemporaryNameRegistration first(temp / "first");
+    const std::string folder = temp.path().string() + "/";
+    for (const std::size_t length : {std::size_t{4095}, std::size_t{4096}, std::size_t{5000}}) {
+      const TemporaryNameRegistration too_long(folder + std::string(length - folder.size(), 'x'));
+    }
+    // Many more than there are slots, one at a time.
+    for (int i = 0; i < 20000; ++i) {
+      const TemporaryNameRegistration passing(temp / "passing");
+    }
+    WriteFile(temp / "second", "unfinished");
+    const TemporaryNameRegistration second(temp / "second");
+    ::raise(SIGTERM);
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(NamesIn(temp.path()).empty());
 }
 
 // --- What the target keeps --------------------------------------------------

@@ -46,6 +46,8 @@ TEST(PrintableTest, EscapesWhatWouldChangeATerminalAndKeepsTheRest) {
       {"C", "two\nlines\r", "two\\nlines\\r"},
       {"C", "tab\there", "tab\\there"},
       {"C", "del\x7F", "del\\x7F"},
+      // The edges of the C0 controls: the last is escaped, a space is not.
+      {"C", "unit\x1F sep", "unit\\x1F sep"},
       {"C", "back\\slash", "back\\slash"},
 #ifndef _WIN32
       {"C", "Caf\xC3\xA9", "Caf\\xC3\\xA9"},
