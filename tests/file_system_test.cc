@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -79,6 +80,32 @@ TEST(PosixFileSystemTest, UnpublishedNewFileLeavesNothing) {
     const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
     posix->CreateNewFile(folder.path(), "FR.lgz")->Append("dropped");
     EXPECT_TRUE(NamesIn(folder.path()).empty()) << "unnamed " << unnamed;
+  }
+}
+
+// Failures that are the folder's own are reported at once, with the
+// system's cause: neither taken for a name in use, to try again for ever,
+// nor for the unreadable folder that only warns.
+TEST(PosixFileSystemTest, FolderFailuresAreErrorsWithTheirCause) {
+  TempFolder folder;
+  WriteFile(folder / "file", "x");
+  const auto error_of = [](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const Error& error) {
+      return error.message();
+    }
+    return std::string("no error");
+  };
+  const std::string missing = std::strerror(ENOENT);
+  for (const bool unnamed : {false, true}) {
+    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+    EXPECT_EQ(error_of([&] { posix->CreateNewFile(folder / "missing", "FR.lgz"); }),
+              "cannot create a temporary file: " + missing)
+        << "unnamed " << unnamed;
+    EXPECT_EQ(error_of([&] { posix->SyncFolder(folder / "missing"); }), "cannot flush the folder to disk: " + missing);
+    EXPECT_EQ(error_of([&] { posix->SyncFolder(folder / "file"); }),
+              "cannot flush the folder to disk: " + std::string(std::strerror(ENOTDIR)));
   }
 }
 

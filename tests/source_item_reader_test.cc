@@ -385,6 +385,24 @@ TEST(SourceItemReaderTest, LinesOfASourceThatCannotBeReadAgain) {
   }
 }
 
+TEST(SourceItemReaderTest, ASourceThatShrankSinceItWasReadGivesNoLine) {
+  // The line of a fault is found by reading the file again; a file cut
+  // short meanwhile has no such line, and the message names none.
+  MemoryFileSystem file_system;
+  file_system.SetFile("FR.TXT", "1\r\n\"a\"x\r\n");
+  SourceItemReader reader(file_system);
+  reader.Open("FR.TXT");
+  file_system.SetFile("FR.TXT", "1");
+  EXPECT_EQ(reader.ReadCount(), 1);
+  try {
+    reader.ReadString();
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.line(), 0);
+    EXPECT_EQ(std::string(error.what()).rfind("FR.TXT: there is text after the closing quote", 0), 0u) << error.what();
+  }
+}
+
 TEST(SourceItemReaderTest, LineNumbersBeyond32Bits) {
   // A quoted string holding 2^31 + 5 line ends, then one whose closing quote
   // is missing: 2 GiB read, and its lines counted once the message needs one
