@@ -3,6 +3,7 @@
 // attributes, other names), and when the process may change a folder but not
 // read it. Rows that end the process or change its user run in a child.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -404,12 +405,16 @@ INSTANTIATE_TEST_SUITE_P(Metadata, KeepTest, ::testing::Combine(::testing::Value
 
 // As that user, in a folder of theirs: runs `convert`, and brings back the
 // warnings it gives, or its error.
-std::string ConvertAs(uid_t user, gid_t group, const std::function<std::vector<Warning>()>& convert) {
+std::string ConvertAs(uid_t user, gid_t group, const std::function<std::vector<Warning>()>& convert,
+                      const std::vector<gid_t>& other_groups = {}) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return "cannot make a pipe";
   const int status = InChild([&] {
     ::close(pipe_ends[0]);
-    if (::setgid(group) != 0 || ::setuid(user) != 0) return 2;
+    // Only the groups given: none of root's.
+    if (::setgroups(other_groups.size(), other_groups.data()) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) {
+      return 2;
+    }
     std::string report;
     try {
       for (const Warning& warning : convert()) {
@@ -502,6 +507,21 @@ TEST_F(AnotherUserTest, OwnerThatCannotBeKeptDropsTheSetIdBits) {
   const struct stat info = StatOf(program_.target);
   EXPECT_EQ(info.st_uid, kNobody);
   EXPECT_EQ(info.st_mode & 07777, 0755U);
+}
+
+// The owner cannot be given away, but a group the user belongs to can be
+// kept.
+TEST_F(AnotherUserTest, GroupOfTheUsersOwnIsKeptWhenTheOwnerCannotBe) {
+  constexpr gid_t kTranslators = 4242;
+  ::chown(program_.target.c_str(), 0, kTranslators);
+  ::chmod(program_.target.c_str(), 0664);
+  EXPECT_EQ(ConvertAs(kNobody, kNoGroup, [this] { return ConvertLanguageFile(program_.source).warnings; },
+                      {kTranslators}),
+            "");
+  const struct stat info = StatOf(program_.target);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kTranslators);
+  EXPECT_EQ(info.st_mode & 07777, 0664U);
 }
 
 }  // namespace
