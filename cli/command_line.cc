@@ -9,9 +9,9 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/program_folder.h"
 #include "conversion/path_text.h"
 #include "conversion/printable.h"
+#include "conversion/program_folder.h"
 
 namespace lgz::cli {
 namespace {

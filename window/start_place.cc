@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "conversion/program_folder.h"
 #include "window/folder_path.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +20,10 @@ QByteArray Bytes(const fs::path& path) { return QByteArray::fromStdString(path.s
 }  // namespace
 
 QByteArray ProgramFolder() {
-  // The link keeps the name's bytes, which the decoded application path may not.
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (!error) return Bytes(program.parent_path());
+  // The core's answer keeps the name's bytes, which the decoded application
+  // path may not.
+  const fs::path program_folder = lgz::ProgramFolder();
+  if (!program_folder.empty()) return Bytes(program_folder);
   return QFile::encodeName(QCoreApplication::applicationDirPath());
 }
 

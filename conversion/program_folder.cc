@@ -1,4 +1,4 @@
-#include "cli/program_folder.h"
+#include "conversion/program_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <system_error>
 #endif
 
-namespace lgz::cli {
+namespace lgz {
 
 std::filesystem::path ProgramFolder() {
 #ifdef _WIN32
@@ -30,4 +30,4 @@ std::filesystem::path ProgramFolder() {
 #endif
 }
 
-}  // namespace lgz::cli
+}  // namespace lgz
