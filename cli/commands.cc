@@ -155,12 +155,11 @@ class Session {
       }
       ScrambleQueued();
       Report(Scramble(source, target), target, std::move(warnings));
-    } catch (const Error& error) {
+    } catch (const std::exception&) {
+      const std::exception_ptr error = std::current_exception();
+      // The files queued before this one are reported before it.
       ScrambleQueued();
-      Fail(error);
-    } catch (const std::exception& error) {
-      ScrambleQueued();
-      Fail(DiagnosticText(source, 0, Printable(error.what())));
+      Fail(error, source);
     }
   }
 
@@ -196,13 +195,14 @@ class Session {
     std::size_t next = 0;
     ScrambleLanguageSources(jobs, Options(), [&](const FileOutcome& outcome) {
       Queued& file = queued[next++];
+      if (outcome.error) {
+        Fail(outcome.error, file.source);
+        return;
+      }
       try {
-        if (outcome.error) std::rethrow_exception(outcome.error);
         Report(outcome.summary, file.target, std::move(file.warnings));
-      } catch (const Error& error) {
-        Fail(error);
-      } catch (const std::exception& error) {
-        Fail(DiagnosticText(file.source, 0, Printable(error.what())));
+      } catch (const std::exception&) {
+        Fail(std::current_exception(), file.source);
       }
     }, file_system_);
   }
@@ -309,10 +309,8 @@ class Session {
                   target.kind == Target::Kind::kStandardOutput);
     } catch (const DamagedFileError& error) {
       Fail(error.what() + std::string(kDamagedFileHint));
-    } catch (const Error& error) {
-      Fail(error);
-    } catch (const std::exception& error) {
-      Fail(DiagnosticText(input, 0, Printable(error.what())));
+    } catch (const std::exception&) {
+      Fail(std::current_exception(), input);
     }
   }
 
@@ -330,6 +328,18 @@ class Session {
   void Fail(const Error& error) {
     if (error.path() == kStandardOutputName) output_failure_reported_ = true;
     Fail(std::string(error.what()));
+  }
+
+  // A failure of the work on `file`: an lgz::Error names its file itself,
+  // anything else (std::bad_alloc, std::length_error) is put under `file`.
+  void Fail(const std::exception_ptr& failure, const fs::path& file) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const Error& error) {
+      Fail(error);
+    } catch (const std::exception& error) {
+      Fail(DiagnosticText(file, 0, Printable(error.what())));
+    }
   }
 
   const CommandLine& command_line_;

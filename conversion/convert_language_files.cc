@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -65,11 +66,11 @@ void Fail(Pending& pending) {
   pending.file.reset();
 }
 
-void ScrambleBatch(std::vector<Pending>& batch, const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
-                   FileSystem& file_system) {
-  const unsigned threads = ScramblingThreads();
-  std::vector<std::unique_ptr<Scrambler>> scramblers(threads);
-  ForEachItem(batch.size(), threads, [&](unsigned worker, std::size_t item) {
+// `scramblers` holds one for each thread, made when first needed and kept
+// from batch to batch.
+void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> jobs, const ConversionOptions& options,
+                   FileSystem& file_system, std::vector<std::unique_ptr<Scrambler>>& scramblers) {
+  ForEachItem(batch.size(), static_cast<unsigned>(scramblers.size()), [&](unsigned worker, std::size_t item) {
     Pending& pending = batch[item];
     try {
       if (!scramblers[worker]) scramblers[worker] = std::make_unique<Scrambler>(options.settings, file_system);
@@ -136,13 +137,12 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
 
 void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
                              const std::function<void(const FileOutcome&)>& report, FileSystem& file_system) {
+  std::vector<std::unique_ptr<Scrambler>> scramblers(ScramblingThreads());
   for (std::size_t first = 0; first < jobs.size(); first += kFilesPerBatch) {
-    const std::vector<ScrambleJob> batch_jobs(
-        jobs.begin() + static_cast<std::ptrdiff_t>(first),
-        jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), first + kFilesPerBatch)));
+    const std::span<const ScrambleJob> batch_jobs(jobs.data() + first, std::min(kFilesPerBatch, jobs.size() - first));
     std::vector<Pending> batch(batch_jobs.size());
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].outcome.source = batch_jobs[i].source;
-    ScrambleBatch(batch, batch_jobs, options, file_system);
+    ScrambleBatch(batch, batch_jobs, options, file_system, scramblers);
     FlushBatch(batch);
     PublishBatch(batch, file_system);
     for (const Pending& pending : batch) report(pending.outcome);

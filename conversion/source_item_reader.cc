@@ -121,7 +121,7 @@ void SourceItemReader::Open(const std::filesystem::path& path) {
   begin_ = end_ = 0;
   at_end_of_file_ = after_comma_ = after_line_end_ = false;
   in_buffer_ = {};
-  spilled_ = false;
+  copied_.clear();
   item_length_ = 0;
   item_offset_ = 0;
   item_line_ = 0;
@@ -166,7 +166,6 @@ std::optional<std::string_view> SourceItemReader::ReadItem(std::size_t limit) {
   item_length_ = 0;
   in_buffer_ = {};
   copied_.clear();
-  spilled_ = false;
   if (Available() == 0) {
     // Only a comma at the very end announces one more, empty item; a final
     // line end just ends the last one.
@@ -204,13 +203,13 @@ std::int64_t SourceItemReader::item_line() {
 }
 
 std::string_view SourceItemReader::Kept() const {
-  const std::string_view kept = spilled_ ? std::string_view(copied_) : in_buffer_;
+  const std::string_view kept = copied_.empty() ? in_buffer_ : std::string_view(copied_);
   return kept.substr(0, std::min(item_length_, kMaxKeptLength));
 }
 
 void SourceItemReader::Keep(std::string_view piece) {
   item_length_ += piece.size();
-  if (spilled_) {
+  if (!copied_.empty()) {
     if (copied_.size() < kMaxKeptLength) copied_.append(piece.substr(0, kMaxKeptLength - copied_.size()));
     return;
   }
@@ -218,10 +217,9 @@ void SourceItemReader::Keep(std::string_view piece) {
 }
 
 void SourceItemReader::Spill() {
-  if (spilled_ || in_buffer_.empty()) return;
+  if (!copied_.empty() || in_buffer_.empty()) return;
   copied_.assign(in_buffer_.substr(0, kMaxKeptLength));
   in_buffer_ = {};
-  spilled_ = true;
 }
 
 void SourceItemReader::ReadQuoted(std::size_t limit) {

@@ -115,10 +115,10 @@ class SourceItemReader {
   bool at_end_of_file_ = false;
   bool after_comma_ = false;
   bool after_line_end_ = false;
-  // The item being read: a piece of the buffer while it is one, else a copy.
+  // The item being read: a piece of the buffer while it is one, else a copy,
+  // which is never empty once made.
   std::string_view in_buffer_;
   std::string copied_;
-  bool spilled_ = false;
   std::size_t item_length_ = 0;
   std::uint64_t item_offset_ = 0;
   std::int64_t item_line_ = 0;  // 0 until counted

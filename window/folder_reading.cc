@@ -82,12 +82,13 @@ bool IsFolder(int folder, const dirent& entry) {
   return fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
-}  // namespace
-
+// `pattern`'s * and ? against `name`, ASCII letter case ignored.
 bool MatchesPattern(const QByteArray& name, const QByteArray& pattern) {
   return Matches(std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
                  std::string_view(pattern.constData(), static_cast<std::size_t>(pattern.size())));
 }
+
+}  // namespace
 
 Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& pattern) {
   Listing listing;

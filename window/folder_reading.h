@@ -35,9 +35,6 @@ Entry EntryNamed(const QByteArray& name);
 // by their bytes.
 bool ListsBefore(const Entry& a, const Entry& b);
 
-// `pattern`'s * and ? against `name`, ASCII letter case ignored.
-bool MatchesPattern(const QByteArray& name, const QByteArray& pattern);
-
 // A folder's entries, sorted; `error` is the errno of the failure when the
 // folder could not be listed (it is gone, is no folder, or may not be read).
 struct Listing {

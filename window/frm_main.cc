@@ -4,8 +4,6 @@
 #include <QCloseEvent>
 #include <QShortcut>
 
-#include <filesystem>
-#include <string>
 #include <system_error>
 
 #include "window/accessible_role.h"
@@ -135,7 +133,8 @@ void frmMain::showListingOutcome(const QByteArray& folder, int error) {
     return;
   }
   const QString cause = QString::fromLocal8Bit(std::generic_category().message(error));
-  const QByteArray name = QByteArray::fromStdString(std::filesystem::path(folder.toStdString()).filename().string());
+  // The folder's path is normal: no trailing slash, and "/" has no name.
+  const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
   lblDone->setNotice("cannot list " + ShownName(name.isEmpty() ? folder : name) + ": " + cause,
                      "cannot list " + ShownName(folder) + ": " + cause);
 }

@@ -45,11 +45,10 @@ StartPlace ChooseStartPlace(const std::optional<QByteArray>& named, const QByteA
   if (named) {
     // Relative to the working folder; an absolute path stays as it is.
     const QByteArray path = NormalFolderPath(Bytes(fs::path(working_folder.toStdString()) / named->toStdString()));
+    const fs::path place(path.toStdString());
     std::error_code error;
-    if (fs::exists(path.toStdString(), error) && !fs::is_directory(path.toStdString(), error)) {
-      const fs::path file(path.toStdString());
-      return {Bytes(file.parent_path()), Bytes(file.filename())};
-    }
+    const fs::file_status status = fs::status(place, error);
+    if (fs::exists(status) && !fs::is_directory(status)) return {Bytes(place.parent_path()), Bytes(place.filename())};
     return {path, {}};
   }
   return {IsInstalledProgramFolder(program_folder) ? working_folder : program_folder, {}};
