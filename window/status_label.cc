@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <utility>
+
 #include "window/accessible_role.h"
 
 namespace {
@@ -25,62 +27,59 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setWordWrap(false);
 }
 
-void StatusLabel::setStatus(const QString& text) { present(text, {}, {}, false); }
+void StatusLabel::setStatus(const QString& text) { present({text, {}, {}, false}); }
 
-void StatusLabel::setSuccess(const QString& text, const QString& detail) { present(text, {}, detail, false); }
+void StatusLabel::setSuccess(const QString& text, const QString& detail) { present({text, {}, detail, false}); }
 
-void StatusLabel::setFailure(const QString& text, const QString& whole) { present(text, whole, whole, true); }
+void StatusLabel::setFailure(const QString& text, const QString& whole) { present({text, whole, whole, true}); }
 
 void StatusLabel::setNotice(const QString& text, const QString& whole) {
-  if (!notice_) saved_ = Shown{status_, whole_, detail_, failed_};
-  present(text, whole, whole, true);
+  if (!notice_) saved_ = shown_;
+  present({text, whole, whole, true});
   notice_ = true;
 }
 
 void StatusLabel::clearNotice() {
-  if (!notice_) return;
-  present(saved_.text, saved_.whole, saved_.detail, saved_.failed);
+  if (notice_) present(saved_);
 }
 
-void StatusLabel::present(const QString& text, const QString& whole, const QString& detail, bool failed) {
+void StatusLabel::present(Shown shown) {
   notice_ = false;
-  status_ = text;
-  whole_ = whole.isEmpty() ? text : whole;
-  detail_ = detail;
-  failed_ = failed;
-  if (failed_) {
+  if (shown.whole.isEmpty()) shown.whole = shown.text;
+  shown_ = std::move(shown);
+  if (shown_.failed) {
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, WarningColour(colours));
     setPalette(colours);
   } else {
     setPalette(QPalette());
   }
-  setContentsMargins(failed_ ? height() + kSignGap : 0, 0, 0, 0);
-  setAccessibleName(whole_);
-  setAccessibleDescription(detail_);
+  setAccessibleName(shown_.whole);
+  setAccessibleDescription(shown_.detail);
   fit();
 }
 
 void StatusLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
-  if (failed_) setContentsMargins(height() + kSignGap, 0, 0, 0);
   fit();
 }
 
 void StatusLabel::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (!failed_) return;
+  if (!shown_.failed) return;
   QPainter painter(this);
   const QIcon sign = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);
   sign.paint(&painter, QRect(0, 0, height(), height()));
 }
 
 void StatusLabel::fit() {
-  const QString shown = fontMetrics().elidedText(status_, Qt::ElideRight, contentsRect().width());
+  // Room for the warning sign, which is as high as the label.
+  setContentsMargins(shown_.failed ? height() + kSignGap : 0, 0, 0, 0);
+  const QString shown = fontMetrics().elidedText(shown_.text, Qt::ElideRight, contentsRect().width());
   setText(shown);
-  if (!detail_.isEmpty()) {
-    setToolTip(detail_);
+  if (!shown_.detail.isEmpty()) {
+    setToolTip(shown_.detail);
   } else {
-    setToolTip(shown == whole_ ? QString() : whole_);
+    setToolTip(shown == shown_.whole ? QString() : shown_.whole);
   }
 }

@@ -25,30 +25,27 @@ class StatusLabel : public QLabel {
   // clearNotice, which brings the status back, or until the next status.
   void setNotice(const QString& text, const QString& whole);
   void clearNotice();
-  const QString& status() const { return status_; }
-  bool failed() const { return failed_; }
+  const QString& status() const { return shown_.text; }
+  bool failed() const { return shown_.failed; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void present(const QString& text, const QString& whole, const QString& detail, bool failed);
-  void fit();
-
   struct Shown {
     QString text;
-    QString whole;
+    QString whole;  // the text that does not fit; empty for `text` itself
     QString detail;
     bool failed = false;
   };
 
-  QString status_;
-  QString whole_;
-  QString detail_;
-  bool failed_ = false;
+  void present(Shown shown);
+  void fit();
+
+  Shown shown_;
   bool notice_ = false;
-  Shown saved_;
+  Shown saved_;  // what a notice covers
 };
 
 #endif  // LGZ_WINDOW_STATUS_LABEL_H_
