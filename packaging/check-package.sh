@@ -4,12 +4,12 @@
 # hardening-check and carries no debug information, the manual pages are
 # compressed, the copyright and changelog are there and the maintainer is
 # the configured one. Exit 77 (a skip for CTest) when lintian or
-# hardening-check is missing: scripts/install-deps.sh --ci installs them.
+# hardening-check is missing: scripts/install-deps.sh --package installs them.
 #   packaging/check-package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 for tool in lintian hardening-check dpkg-deb readelf; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/install-deps.sh --ci)"; exit 77; }
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/install-deps.sh --package)"; exit 77; }
 done
 
 work=$(mktemp -d)

@@ -9,7 +9,7 @@
 #   --package    lintian and hardening-check           (the test debian_package)
 #   --windows    the MinGW-w64 cross compiler, GoogleTest's sources, Wine
 #                (make windows)
-#   --ci         --fuzz, --analysis and --package      (.ci/run)
+#   --ci         --fuzz, --analysis and --package      (all the checks at once)
 set -euo pipefail
 
 packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps imagemagick

@@ -4,6 +4,7 @@
 // and every source reported in the order given, each only after its folder
 // was flushed.
 #include "conversion/convert_language_files.h"
+#include "conversion/forwarding_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Passes everything on, and remembers which folders were flushed.
-class FolderSyncRecorder final : public FileSystem {
+class FolderSyncRecorder final : public ForwardingFileSystem {
  public:
-  explicit FolderSyncRecorder(FileSystem& base) : base_(base) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
-  std::unique_ptr<SequentialFile> OpenForReading(const fs::path& path) override { return base_.OpenForReading(path); }
-  std::unique_ptr<NewFile> CreateNewFile(const fs::path& folder, std::string_view name_hint) override {
-    return base_.CreateNewFile(folder, name_hint);
-  }
-  FileStatus Status(const fs::path& path) override { return base_.Status(path); }
-  fs::path ResolveLinks(const fs::path& path) override { return base_.ResolveLinks(path); }
   FolderSync SyncFolder(const fs::path& folder) override {
-    const FolderSync synced = base_.SyncFolder(folder);
+    const FolderSync synced = base().SyncFolder(folder);
     const std::lock_guard lock(mutex_);
     synced_.insert(folder);
     return synced;
@@ -47,7 +42,6 @@ class FolderSyncRecorder final : public FileSystem {
   }
 
  private:
-  FileSystem& base_;
   std::mutex mutex_;
   std::set<fs::path> synced_;
 };

@@ -436,8 +436,8 @@ std::string ConvertAs(uid_t user, gid_t group, const std::function<std::vector<W
   return report;
 }
 
-std::string ConvertAs(uid_t user, gid_t group, const fs::path& source) {
-  return ConvertAs(user, group, [&source] { return ConvertLanguageFile(source).warnings; });
+std::string ConvertAs(uid_t user, gid_t group, const fs::path& source, const std::vector<gid_t>& other_groups = {}) {
+  return ConvertAs(user, group, [&source] { return ConvertLanguageFile(source).warnings; }, other_groups);
 }
 
 class AnotherUserTest : public ::testing::Test {
@@ -515,9 +515,7 @@ TEST_F(AnotherUserTest, GroupOfTheUsersOwnIsKeptWhenTheOwnerCannotBe) {
   constexpr gid_t kTranslators = 4242;
   ::chown(program_.target.c_str(), 0, kTranslators);
   ::chmod(program_.target.c_str(), 0664);
-  EXPECT_EQ(ConvertAs(kNobody, kNoGroup, [this] { return ConvertLanguageFile(program_.source).warnings; },
-                      {kTranslators}),
-            "");
+  EXPECT_EQ(ConvertAs(kNobody, kNoGroup, program_.source, {kTranslators}), "");
   const struct stat info = StatOf(program_.target);
   EXPECT_EQ(info.st_uid, kNobody);
   EXPECT_EQ(info.st_gid, kTranslators);

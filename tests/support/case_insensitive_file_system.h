@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "conversion/file_system.h"
-#include "tests/support/forwarding_file_system.h"
+#include "conversion/forwarding_file_system.h"
 
 namespace lgz::testing {
 
