@@ -124,6 +124,16 @@ void BM_ConvertLanguageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLanguageFile)->Unit(benchmark::kMillisecond);
 
+// The same with as many strings in a source of under a megabyte, which stays
+// in the processor's caches: what each string costs beyond its bytes.
+void BM_ConvertLanguageFileShortStrings(benchmark::State& state) {
+  static const std::string source = GenerateSource(SourceShape{.min_length = 15, .max_length = 25});
+  DiscardingFileSystem file_system(source);
+  for (auto _ : state) benchmark::DoNotOptimize(ConvertLanguageFile("", kSourceName, {}, file_system));
+  state.SetItemsProcessed(state.iterations() * SourceShape{}.count);
+}
+BENCHMARK(BM_ConvertLanguageFileShortStrings)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace lgz::bench
 

@@ -52,6 +52,40 @@ std::size_t NextNonAscii(std::string_view text, std::size_t from) {
   return from;
 }
 
+// Whether every byte of `text` is below 0x80. Most text is, and this looks at
+// all of it: in blocks of four words, each or-ed into a word of its own (which
+// compilers turn into vector code) and checked once at the end, the last
+// block overlapping those before it so that no smaller loop's end is
+// mispredicted for strings of every length.
+bool IsAscii(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  constexpr std::size_t kWords = 4;
+  constexpr std::size_t kBlock = kWords * kWord;
+  const auto word_at = [&text](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+  };
+  const std::size_t size = text.size();
+  if (size < kWord) {
+    unsigned char bits = 0;
+    for (const char c : text) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
+  }
+  if (size < kBlock) {
+    std::uint64_t bits = word_at(size - kWord);
+    for (std::size_t at = 0; at + kWord <= size; at += kWord) bits |= word_at(at);
+    return (bits & kHighBits) == 0;
+  }
+  std::uint64_t bits[kWords] = {};
+  for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
+    for (std::size_t word = 0; word < kWords; ++word) bits[word] |= word_at(at + word * kWord);
+  }
+  for (std::size_t word = 0; word < kWords; ++word) bits[word] |= word_at(size - kBlock + word * kWord);
+  return ((bits[0] | bits[1] | bits[2] | bits[3]) & kHighBits) == 0;
+}
+
 }  // namespace
 
 std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
@@ -65,7 +99,7 @@ std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
 
 template <typename Line>
 void ContentWarnings::Scan(std::string_view text, Line line) {
-  if (!all_utf8_) return;
+  if (!all_utf8_ || IsAscii(text)) return;
   for (std::size_t i = NextNonAscii(text, 0); i < text.size(); i = NextNonAscii(text, i)) {
     const std::size_t length = Utf8Character(text.substr(i));
     if (length == 0) {

@@ -4,6 +4,43 @@
 #include <stdexcept>
 
 namespace lgz {
+namespace {
+
+constexpr std::size_t kWord = sizeof(std::uint64_t);
+// Four words, which compilers turn into vector code at -O2 as at -O3; a loop
+// over single characters becomes vector code only at -O3 and is four times
+// slower otherwise.
+constexpr std::size_t kBlock = 4 * kWord;
+
+std::uint64_t LoadConverted(const char* from, std::uint64_t wide_key) {
+  std::uint64_t word;
+  std::memcpy(&word, from, kWord);
+  return word ^ wide_key;
+}
+
+void Store(char* to, std::uint64_t word) { std::memcpy(to, &word, kWord); }
+
+// Converts `size` characters, at least `kStep`, a step at a time. What is
+// left after the whole steps gets no smaller loop, whose end a processor
+// mispredicts for strings of every length: the last step's worth is loaded
+// before anything is written and stored last, over what the steps before it
+// wrote. Loaded first, it holds the text as it was even when `out` is `in`, so
+// each character is still converted exactly once.
+template <std::size_t kStep>
+void ConvertInSteps(const char* in, char* out, std::size_t size, std::uint64_t wide_key) {
+  constexpr std::size_t kWords = kStep / kWord;
+  const std::size_t last_step = size - kStep;
+  std::uint64_t last[kWords];
+  for (std::size_t word = 0; word < kWords; ++word) last[word] = LoadConverted(in + last_step + word * kWord, wide_key);
+  for (std::size_t done = 0; done + kStep <= size; done += kStep) {
+    for (std::size_t word = 0; word < kWords; ++word) {
+      Store(out + done + word * kWord, LoadConverted(in + done + word * kWord, wide_key));
+    }
+  }
+  for (std::size_t word = 0; word < kWords; ++word) Store(out + last_step + word * kWord, last[word]);
+}
+
+}  // namespace
 
 std::string Convert(std::string_view text, std::uint8_t key) {
   std::string result(text.size(), '\0');
@@ -13,28 +50,16 @@ std::string Convert(std::string_view text, std::uint8_t key) {
 
 void Convert(std::string_view text, std::span<char> result, std::uint8_t key) {
   if (result.size() != text.size()) throw std::length_error("Convert needs a result as long as its text");
-  // Whole 64-bit words, four at a time, which compilers turn into vector
-  // code at -O2 as at -O3; a loop over single characters becomes vector code
-  // only at -O3 and is four times slower otherwise. Each word goes from text
-  // to result through a register, loaded and stored once. Every bound below is `left`, the characters still to convert, so no
-  // write can pass the result's end.
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
-  constexpr std::size_t kBlock = 4 * kWord;
   const std::uint64_t wide_key = key * std::uint64_t{0x0101010101010101};
-  const auto convert_word = [wide_key](const char* from, char* to) {
-    std::uint64_t word;
-    std::memcpy(&word, from, kWord);
-    word ^= wide_key;
-    std::memcpy(to, &word, kWord);
-  };
-  const char* in = text.data();
-  char* out = result.data();
-  std::size_t left = text.size();
-  for (; left >= kBlock; left -= kBlock, in += kBlock, out += kBlock) {
-    for (std::size_t word = 0; word < kBlock; word += kWord) convert_word(in + word, out + word);
+  if (text.size() >= kBlock) {
+    ConvertInSteps<kBlock>(text.data(), result.data(), text.size(), wide_key);
+  } else if (text.size() >= kWord) {
+    ConvertInSteps<kWord>(text.data(), result.data(), text.size(), wide_key);
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      result[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ key);
+    }
   }
-  for (; left >= kWord; left -= kWord, in += kWord, out += kWord) convert_word(in, out);
-  for (; left > 0; --left, ++in, ++out) *out = static_cast<char>(static_cast<unsigned char>(*in) ^ key);
 }
 
 }  // namespace lgz

@@ -253,9 +253,7 @@ void SourceItemReader::ReadUnquoted(std::size_t limit) {
   // Blanks at the end are no part of the item, however far they run, so they
   // do not count against the limit.
   while (item_length_ - trailing_blanks <= limit && Available() != 0) {
-    const char* start = buffer_->bytes + begin_;
-    const char* stop = std::find_if(start, static_cast<const char*>(buffer_->bytes + end_), IsSeparator);
-    const std::string_view piece(start, static_cast<std::size_t>(stop - start));
+    const std::string_view piece(buffer_->bytes + begin_, NextSeparator(begin_) - begin_);
     const std::size_t blanks = TrailingBlanks(piece);
     trailing_blanks = blanks == piece.size() ? trailing_blanks + blanks : blanks;
     Keep(piece);
@@ -263,6 +261,18 @@ void SourceItemReader::ReadUnquoted(std::size_t limit) {
     if (begin_ != end_) break;
   }
   item_length_ -= trailing_blanks;
+}
+
+std::size_t SourceItemReader::NextSeparator(std::size_t from) {
+  std::size_t next = end_;
+  for (SeparatorCursor& cursor : separators_) {
+    if (cursor.at == kUnknown || cursor.at < from) {
+      const auto* found = static_cast<const char*>(std::memchr(buffer_->bytes + from, cursor.separator, end_ - from));
+      cursor.at = found == nullptr ? end_ : static_cast<std::size_t>(found - buffer_->bytes);
+    }
+    next = std::min(next, cursor.at);
+  }
+  return next;
 }
 
 void SourceItemReader::SkipBlanks() {
@@ -285,12 +295,18 @@ std::size_t SourceItemReader::Refill(std::size_t wanted) {
   while (end_ - begin_ < wanted && !at_end_of_file_) {
     Spill();
     if (counting_lines_) CountLinesInBuffer(Offset());
-    if (begin_ != 0) {
-      std::memmove(buffer_->bytes, buffer_->bytes + begin_, end_ - begin_);
-      end_ -= begin_;
-      buffer_start_ += begin_;
-      begin_ = 0;
+    // What is left moves up only by whole pages, so that each byte keeps its
+    // place in a page as in the file and every read after the first fills
+    // whole pages from whole pages: on some processors the kernel's copy
+    // between places that are not aligned alike is several times slower.
+    const std::size_t place = begin_ % kPageSize;
+    if (begin_ != place) {
+      std::memmove(buffer_->bytes + place, buffer_->bytes + begin_, end_ - begin_);
+      end_ -= begin_ - place;
+      buffer_start_ += begin_ - place;
+      begin_ = place;
     }
+    for (SeparatorCursor& cursor : separators_) cursor.at = kUnknown;
     const std::size_t got = file_->Read(buffer_->bytes + end_, sizeof buffer_->bytes - end_);
     if (got == 0) at_end_of_file_ = true;
     end_ += got;

@@ -1,9 +1,11 @@
 #ifndef LGZ_CONVERSION_SOURCE_ITEM_READER_H_
 #define LGZ_CONVERSION_SOURCE_ITEM_READER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +76,8 @@ class SourceItemReader {
   // buffer is refilled.
   void Spill();
   std::string_view Kept() const;
+  // Where in the buffer the first separator from `from` on lies, or end_.
+  std::size_t NextSeparator(std::size_t from);
   void SkipBlanks();
   void SkipSeparator();
   // Makes at least `wanted` bytes available unless the file ends first;
@@ -105,13 +109,27 @@ class SourceItemReader {
   // memory stays the same whatever the size of the source. Page-aligned,
   // because on some processors (AMD's) read() is four times slower into a
   // buffer that is not.
-  struct alignas(4096) ReadBuffer {
+  static constexpr std::size_t kPageSize = 4096;
+  struct alignas(kPageSize) ReadBuffer {
     char bytes[std::size_t{1} << 17];
   };
   std::unique_ptr<ReadBuffer> buffer_;
-  std::uint64_t buffer_start_ = 0;  // the file's offset of the buffer's first byte
+  // The file's offset of the buffer's first byte: a whole number of pages.
+  std::uint64_t buffer_start_ = 0;
   std::size_t begin_ = 0;           // unread bytes are [begin_, end_)
   std::size_t end_ = 0;
+  // Where the next comma, CR and LF lie in the buffer, each found by a
+  // search of its own (memchr) and kept until the reader is past it, so that
+  // unquoted items cost three fast searches instead of a look at every byte
+  // for any of three, and no byte is searched twice for the same separator.
+  // A separator not in the buffer lies at end_; the buffer's moves and
+  // refills make them all unknown.
+  struct SeparatorCursor {
+    char separator;
+    std::size_t at;
+  };
+  static constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
+  std::array<SeparatorCursor, 3> separators_ = {{{',', kUnknown}, {'\r', kUnknown}, {'\n', kUnknown}}};
   bool at_end_of_file_ = false;
   bool after_comma_ = false;
   bool after_line_end_ = false;

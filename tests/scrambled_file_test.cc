@@ -40,8 +40,9 @@ TEST(ConvertTest, CombinesEveryCodeWithTheKeyAndIsItsOwnInverse) {
 }
 
 TEST(ConvertTest, ScramblesEveryPositionWhateverTheLength) {
-  // Convert works a 64-bit word at a time and then character by character:
-  // lengths on both sides of whole words put every position in each part.
+  // Convert works in blocks of four 64-bit words, in words below a block and
+  // character by character below a word, its last block or word overlapping
+  // those before it: lengths on both sides of each size reach every part.
   constexpr std::uint8_t kKey = 0x5A;
   for (std::size_t length = 0; length <= 40; ++length) {
     std::string text;
@@ -76,6 +77,19 @@ TEST(ConvertTest, IntoAResultWritesExactlyItsLength) {
   std::vector<char> longer(4);
   EXPECT_THROW(Convert("abc", std::span<char>(shorter)), std::length_error);
   EXPECT_THROW(Convert("abc", std::span<char>(longer)), std::length_error);
+}
+
+TEST(ConvertTest, IntoItsOwnTextConvertsEachCharacterOnce) {
+  // The last block or word overlaps those before it: written in place, an
+  // overlapping character converted twice would come back as it was.
+  constexpr std::uint8_t kKey = 0x69;
+  for (std::size_t length = 0; length <= 80; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(i * 11 + 5));
+    const std::string expected = Convert(text, kKey);
+    Convert(text, std::span<char>(text), kKey);
+    EXPECT_EQ(text, expected) << "length " << length;
+  }
 }
 
 // Writes a file through ScrambledFileWriter in memory and returns its bytes.

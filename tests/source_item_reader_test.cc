@@ -74,6 +74,8 @@ TEST(SourceItemReaderTest, ItemRules) {
       {"two line ends in a row inside quotes are two lines", "\"a\r\n\r\nb\",c\nd", {{"a\r\n\r\nb", 1}, {"c", 3}, {"d", 4}}},
       {"LF LF inside quotes, then the next item's line", "\"\n\n\"\nx", {{"\n\n", 1}, {"x", 4}}},
       {"quote inside an unquoted item is ordinary", "ab\"c\"d,e", {{"ab\"c\"d", 1}, {"e", 1}}},
+      {"separators inside a quoted string that closes up do not end the unquoted items after it",
+       "a\n\"x,\"\"y\r\nz\"\nb,c\rd", {{"a", 1}, {"x,\"y\r\nz", 2}, {"b", 4}, {"c", 4}, {"d", 5}}},
       {"byte order mark at the start is skipped", "\xEF\xBB\xBF" "5\r\nx", {{"5", 1}, {"x", 2}}},
       {"byte order mark elsewhere is content", "a\n\xEF\xBB\xBF", {{"a", 1}, {"\xEF\xBB\xBF", 2}}},
       {"NUL and high bytes are ordinary", std::string("a\0b\xE9\xFF,\x80", 7), {{std::string("a\0b\xE9\xFF", 5), 1}, {"\x80", 1}}},
