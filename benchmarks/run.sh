@@ -86,6 +86,11 @@ echo "Generating the sources in $data ..."
 "$make_source" "$data/S64.TXT" 1000 3000
 "$make_source" "$data/Q64.TXT" 1000 3000 32766 1 72
 "$make_source" "$data/S256.TXT" 4000 12000
+# The same strings in ASCII, as most sources in English are: every byte is
+# looked at for text beyond ASCII. Then as unquoted items, without their
+# quotes, commas and outer blanks, so that each ends at its line end.
+tr '\200-\377' 'e' <"$data/S64.TXT" >"$data/A64.TXT"
+tr -d '"' <"$data/A64.TXT" | tr ',' ';' | sed -E 's/^[ \t]+//; s/[ \t]+\r$/\r/' >"$data/U64.TXT"
 # 1 000 sources of 2 to 20 KiB, each of its own seed.
 for i in $(seq 1000); do
   "$make_source" "$data/many/L$i.TXT" 20 80 $((40 + (i * 7919) % 330)) "$i"
@@ -101,10 +106,13 @@ echo "## The parts in memory"
 "$build_dir/benchmarks/lgz_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E '^(Benchmark|-|BM_.*_median)'
 
-# Figures of a wrong conversion would mean nothing: the files must read back.
-for source in "$data/S64.TXT" "$data/Q64.TXT"; do
+# Figures of a wrong conversion would mean nothing: the files must read back,
+# the unquoted items as the same strings in quotes.
+for source in "$data/S64.TXT" "$data/Q64.TXT" "$data/A64.TXT" "$data/U64.TXT"; do
   "$lgz" scramble "$source" >/dev/null
-  "$lgz" unscramble "${source%TXT}lgz" | cmp -s - "$source" || { echo "$source does not read back" >&2; exit 1; }
+  unquote=cat
+  [[ $source == */U64.TXT ]] && unquote="tr -d \""
+  "$lgz" unscramble "${source%TXT}lgz" | $unquote | cmp -s - "$source" || { echo "$source does not read back" >&2; exit 1; }
 done
 
 echo
@@ -113,14 +121,16 @@ echo
 echo "| work | lgz ms | floor ms | lgz / floor | goal |"
 echo "|---|---|---|---|---|"
 if $have_tmpfs; then
-  for name in Q64 S64; do
+  for name in Q64 S64 A64 U64; do
     cp "$data/$name.TXT" "$tmpfs/$name.TXT"
     mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $tmpfs/$name.TXT" "$floor $tmpfs/$name.TXT")
-    if [[ $name == Q64 ]]; then
-      row "$(mib "$tmpfs/$name.TXT") MiB, one \"\" in 73 bytes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.4"
-    else
-      row "$(mib "$tmpfs/$name.TXT") MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.1"
-    fi
+    size=$(mib "$tmpfs/$name.TXT")
+    case $name in
+      Q64) row "$size MiB, one \"\" in 73 bytes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.4" ;;
+      S64) row "$size MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.1" ;;
+      A64) row "the same in ASCII" "${t[@]}" "1.1" ;;
+      U64) row "the same unquoted, one string per line ($size MiB)" "${t[@]}" "1.1" ;;
+    esac
     rm -f "$tmpfs/$name".*
   done
 fi

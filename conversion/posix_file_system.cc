@@ -148,6 +148,7 @@ class PosixNewFile final : public NewFile {
   }
 
   void Append(std::string_view data) override {
+    const off_t start = size_;
     while (!data.empty()) {
       const ssize_t written = ::write(fd_.get(), data.data(), data.size());
       if (written < 0) {
@@ -158,15 +159,11 @@ class PosixNewFile final : public NewFile {
       data.remove_prefix(static_cast<std::size_t>(written));
       size_ += written;
     }
-    // Starts writing what has come since the last start to the disk now,
-    // without waiting, so that the disk works while the rest is made and
-    // Sync() waits only for what is left. A megabyte at a time keeps the disk
-    // busy at a fraction of the system calls of one per write. Advice only: a
-    // failure shows up again, and is reported, in Sync().
-    if (size_ - writeback_started_ >= kWritebackStep) {
-      ::sync_file_range(fd_.get(), writeback_started_, size_ - writeback_started_, SYNC_FILE_RANGE_WRITE);
-      writeback_started_ = size_;
-    }
+    // Starts writing these bytes to the disk now, without waiting, so that
+    // the disk works while the rest is made and Sync() waits only for what
+    // is left. Advice only: a failure shows up again, and is reported, in
+    // Sync().
+    ::sync_file_range(fd_.get(), start, size_ - start, SYNC_FILE_RANGE_WRITE);
   }
 
   void CopyMetadataFrom(const std::filesystem::path& existing) override {
@@ -253,9 +250,7 @@ class PosixNewFile final : public NewFile {
   FileDescriptor fd_;
   std::optional<std::filesystem::path> name_;
   std::optional<TemporaryNameRegistration> registration_;
-  static constexpr off_t kWritebackStep = off_t{1} << 20;
   off_t size_ = 0;
-  off_t writeback_started_ = 0;  // the bytes before it are on their way to the disk
   bool published_ = false;
 };
 

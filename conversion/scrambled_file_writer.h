@@ -65,14 +65,10 @@ class ScrambledFileWriter {
   std::unique_ptr<AtomicFile> file_;
   TextSink sink_;  // used when there is no file_
   // Records are gathered into writes of this size: few system calls, and a
-  // small, fixed amount of memory whatever the size of the file. As large as
-  // the reader's and no larger, so that both stay in the processor's
-  // second-level cache (512 KiB on many) while a string goes from one to the
-  // other and the kernel copies the buffer out; in a larger one, each
-  // record's place would first be fetched from further away. Page-aligned
+  // small, fixed amount of memory whatever the size of the file. Page-aligned
   // like the reader's, for the kernel's copy out of it.
   struct alignas(4096) WriteBuffer {
-    char bytes[std::size_t{1} << 17];
+    char bytes[std::size_t{1} << 20];
   };
   std::unique_ptr<WriteBuffer> buffer_;
   std::size_t used_ = 0;
