@@ -8,9 +8,11 @@
 #
 # The floor is lgz_floor (benchmarks/floor.cc), the least any converter must
 # do: read each source in 128 KiB blocks, XOR every byte, write the target;
-# with --durable, lgz's promise for each file (a new file beside the target,
-# flushed, renamed over it, the folder flushed) with the flushes of all files
-# batched. For one large file on disk the floor is also `cp` followed by
+# for quoted strings also lgz_record_floor (benchmarks/record_floor.cc), the
+# same one record at a time as the format has them, with the same bytes out.
+# lgz_floor --durable keeps lgz's promise for each file (a new file beside
+# the target, flushed, renamed over it, the folder flushed) with the flushes
+# of all files batched. For one large file on disk the floor is also `cp` followed by
 # `sync -d` (fdatasync) of its copy.
 #
 # LGZ_BENCH_RUNS sets the runs per median (10), LGZ_BENCH_DIR the folder on
@@ -26,9 +28,10 @@ data=${LGZ_BENCH_DIR:-$build_dir/bench-data}
 tmpfs=${LGZ_BENCH_TMPFS:-/dev/shm}/lgz-bench.$$
 lgz=${LGZ_BENCH_LGZ:-$build_dir/cli/lgz}
 floor=$build_dir/benchmarks/lgz_floor
+record_floor=$build_dir/benchmarks/lgz_record_floor
 make_source=$build_dir/benchmarks/lgz_make_source
 
-for tool in "$lgz" "$floor" "$make_source" "$build_dir/benchmarks/lgz_benchmarks"; do
+for tool in "$lgz" "$floor" "$record_floor" "$make_source" "$build_dir/benchmarks/lgz_benchmarks"; do
   [[ -x $tool ]] || { echo "missing $tool: build with 'cmake --preset bench && cmake --build --preset bench'" >&2; exit 1; }
 done
 for tool in /usr/bin/time; do
@@ -114,6 +117,13 @@ for source in "$data/S64.TXT" "$data/Q64.TXT" "$data/A64.TXT" "$data/U64.TXT"; d
   [[ $source == */U64.TXT ]] && unquote="tr -d \""
   "$lgz" unscramble "${source%TXT}lgz" | $unquote | cmp -s - "$source" || { echo "$source does not read back" >&2; exit 1; }
 done
+# Nor would a floor that does not write the same bytes.
+for name in S64 A64; do
+  mv "$data/$name.lgz" "$data/$name.lgz.lgz"
+  "$record_floor" "$data/$name.TXT"
+  cmp -s "$data/$name.lgz" "$data/$name.lgz.lgz" || { echo "lgz_record_floor writes other bytes than lgz" >&2; exit 1; }
+  rm -f "$data/$name".lgz*
+done
 
 echo
 echo "## lgz scramble beside its floor, median of $runs runs"
@@ -123,13 +133,24 @@ echo "|---|---|---|---|---|"
 if $have_tmpfs; then
   for name in Q64 S64 A64 U64; do
     cp "$data/$name.TXT" "$tmpfs/$name.TXT"
-    mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $tmpfs/$name.TXT" "$floor $tmpfs/$name.TXT")
-    size=$(mib "$tmpfs/$name.TXT")
+    source=$tmpfs/$name.TXT
+    size=$(mib "$source")
     case $name in
-      Q64) row "$size MiB, one \"\" in 73 bytes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.4" ;;
-      S64) row "$size MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.1" ;;
-      A64) row "the same in ASCII" "${t[@]}" "1.1" ;;
-      U64) row "the same unquoted, one string per line ($size MiB)" "${t[@]}" "1.1" ;;
+      Q64)
+        mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $source" "$floor $source")
+        row "$size MiB, one \"\" in 73 bytes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.4" ;;
+      S64 | A64)
+        mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $source" "$floor $source" \
+          "$record_floor $source")
+        if [[ $name == S64 ]]; then
+          row "$size MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[0]}" "${t[1]}" "${t[3]}" "1.1"
+        else
+          row "the same in ASCII" "${t[0]}" "${t[1]}" "${t[3]}" "1.1"
+        fi
+        row "the same; floor: lgz_record_floor, one record at a time" "${t[0]}" "${t[2]}" "${t[4]}" "" ;;
+      U64)
+        mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $source" "$floor $source")
+        row "the same unquoted, one string per line ($size MiB)" "${t[@]}" "1.1" ;;
     esac
     rm -f "$tmpfs/$name".*
   done
