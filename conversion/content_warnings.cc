@@ -1,5 +1,6 @@
 #include "conversion/content_warnings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -69,9 +70,7 @@ bool IsAscii(std::string_view text) {
   };
   const std::size_t size = text.size();
   if (size < kWord) {
-    unsigned char bits = 0;
-    for (const char c : text) bits |= static_cast<unsigned char>(c);
-    return bits < 0x80;
+    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   }
   if (size < kBlock) {
     std::uint64_t bits = word_at(size - kWord);

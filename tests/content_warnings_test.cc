@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,29 @@ TEST(ContentWarningsTest, WarnsOfValidUtf8BeyondAsciiOnly) {
     ContentWarnings warnings;
     warnings.AddString(row.text, 1);
     EXPECT_EQ(warnings.Take("FR.TXT").size(), row.warns ? 1u : 0u) << ::testing::PrintToString(row.text);
+  }
+}
+
+TEST(ContentWarningsTest, FindsACharacterBeyondAsciiWhereverItStands) {
+  // ASCII text is passed over in blocks of words, the last block or word
+  // overlapping those before it: one byte of 0x80 or more at each position of
+  // each length falls in every part, and one that is no UTF-8 must end the
+  // warning as surely as one that is must start it.
+  for (std::size_t length = 1; length <= 80; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      text[at] = '\xE9';
+      ContentWarnings not_utf8;
+      not_utf8.AddString("Caf\xC3\xA9", 1);
+      not_utf8.AddString(text, 2);
+      EXPECT_TRUE(not_utf8.Take("FR.TXT").empty()) << "length " << length << ", at " << at;
+      if (at + 1 == length) continue;
+      text[at] = '\xC3';
+      text[at + 1] = '\xA9';
+      ContentWarnings utf8;
+      utf8.AddString(text, 2);
+      EXPECT_EQ(utf8.Take("FR.TXT").size(), 1u) << "length " << length << ", at " << at;
+    }
   }
 }
 
