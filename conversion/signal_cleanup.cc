@@ -30,19 +30,23 @@ constexpr int kChunks = 256;
 struct Slot {
   std::atomic<bool> taken{false};
   std::atomic<unsigned> sequence{1};  // odd: no name to remove
-  std::filesystem::path::value_type name[kMaxName];
 };
 
+// The names lie apart from their slots, and are left as they are when a
+// chunk is made: so making one touches a page of slots, and a name's page is
+// touched only once a name is written there, where slots holding their
+// names would have had every page of the chunk made ready at the start of a
+// run that converts a single file.
 struct Chunk {
   std::array<Slot, kSlotsPerChunk> slots;
+  std::filesystem::path::value_type names[kSlotsPerChunk][kMaxName];
 };
 
 std::array<std::atomic<Chunk*>, kChunks> chunks{};
 std::mutex growing;
 
-Slot& SlotAt(int index) {
-  return chunks[static_cast<std::size_t>(index / kSlotsPerChunk)].load()->slots[static_cast<std::size_t>(index % kSlotsPerChunk)];
-}
+Chunk& ChunkOf(int index) { return *chunks[static_cast<std::size_t>(index / kSlotsPerChunk)].load(); }
+std::size_t PlaceIn(int index) { return static_cast<std::size_t>(index % kSlotsPerChunk); }
 
 Chunk* ChunkAt(int chunk) {
   Chunk* existing = chunks[static_cast<std::size_t>(chunk)].load(std::memory_order_acquire);
@@ -85,10 +89,11 @@ void RemoveRegisteredNames() {
   for (const std::atomic<Chunk*>& entry : chunks) {
     const Chunk* chunk = entry.load(std::memory_order_acquire);
     if (chunk == nullptr) return;
-    for (const Slot& slot : chunk->slots) {
+    for (std::size_t place = 0; place < chunk->slots.size(); ++place) {
+      const Slot& slot = chunk->slots[place];
       const unsigned before = slot.sequence.load(std::memory_order_acquire);
       if (before % 2 != 0) continue;
-      std::memcpy(name, slot.name, sizeof name);
+      std::memcpy(name, chunk->names[place], sizeof name);
       std::atomic_thread_fence(std::memory_order_acquire);
       if (slot.sequence.load(std::memory_order_relaxed) == before) RemoveName(name);
     }
@@ -143,14 +148,14 @@ TemporaryNameRegistration::TemporaryNameRegistration(const std::filesystem::path
   if (name.size() >= kMaxName) return;
   slot_ = ClaimSlot();
   if (slot_ < 0) return;
-  Slot& slot = SlotAt(slot_);
-  std::memcpy(slot.name, name.c_str(), (name.size() + 1) * sizeof name[0]);
-  slot.sequence.fetch_add(1, std::memory_order_release);
+  Chunk& chunk = ChunkOf(slot_);
+  std::memcpy(chunk.names[PlaceIn(slot_)], name.c_str(), (name.size() + 1) * sizeof name[0]);
+  chunk.slots[PlaceIn(slot_)].sequence.fetch_add(1, std::memory_order_release);
 }
 
 TemporaryNameRegistration::~TemporaryNameRegistration() {
   if (slot_ < 0) return;
-  Slot& slot = SlotAt(slot_);
+  Slot& slot = ChunkOf(slot_).slots[PlaceIn(slot_)];
   slot.sequence.fetch_add(1, std::memory_order_release);
   slot.taken.store(false, std::memory_order_release);
 }
