@@ -25,7 +25,8 @@ namespace lgz {
 // it. Any other item runs to the next separator, without its trailing spaces
 // and tabs. Spaces and tabs before an item are skipped, an empty line is an
 // empty item, and a UTF-8 byte order mark at the start of the file is skipped.
-// Each byte is looked at once, for what could end the item it is in.
+// Each byte is looked at once for each thing that could end the item it is
+// in: the closing quote, or each of the separators.
 class SourceItemReader {
  public:
   explicit SourceItemReader(FileSystem& file_system = FileSystem::Default());
