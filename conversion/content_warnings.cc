@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
+
+#include "conversion/words.h"
 
 namespace lgz {
 namespace {
@@ -42,12 +43,9 @@ std::size_t Utf8Character(std::string_view text) {
 // text.size(). Eight bytes are looked at a time: most text is ASCII, and a
 // check of every byte would cost as much as the rest of scrambling.
 std::size_t NextNonAscii(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-  while (from + sizeof(std::uint64_t) <= text.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + from, sizeof word);
-    if ((word & kHighBits) != 0) break;
-    from += sizeof word;
+  while (from + kWordSize <= text.size()) {
+    if ((LoadWord(text.data() + from) & kHighBits) != 0) break;
+    from += kWordSize;
   }
   while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
   return from;
@@ -59,29 +57,23 @@ std::size_t NextNonAscii(std::string_view text, std::size_t from) {
 // block overlapping those before it so that no smaller loop's end is
 // mispredicted for strings of every length.
 bool IsAscii(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
   constexpr std::size_t kWords = 4;
-  constexpr std::size_t kBlock = kWords * kWord;
-  const auto word_at = [&text](std::size_t at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    return word;
-  };
+  constexpr std::size_t kBlock = kWords * kWordSize;
+  const auto word_at = [&text](std::size_t at) { return LoadWord(text.data() + at); };
   const std::size_t size = text.size();
-  if (size < kWord) {
+  if (size < kWordSize) {
     return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   }
   if (size < kBlock) {
-    std::uint64_t bits = word_at(size - kWord);
-    for (std::size_t at = 0; at + kWord <= size; at += kWord) bits |= word_at(at);
+    std::uint64_t bits = word_at(size - kWordSize);
+    for (std::size_t at = 0; at + kWordSize <= size; at += kWordSize) bits |= word_at(at);
     return (bits & kHighBits) == 0;
   }
   std::uint64_t bits[kWords] = {};
   for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
-    for (std::size_t word = 0; word < kWords; ++word) bits[word] |= word_at(at + word * kWord);
+    for (std::size_t word = 0; word < kWords; ++word) bits[word] |= word_at(at + word * kWordSize);
   }
-  for (std::size_t word = 0; word < kWords; ++word) bits[word] |= word_at(size - kBlock + word * kWord);
+  for (std::size_t word = 0; word < kWords; ++word) bits[word] |= word_at(size - kBlock + word * kWordSize);
   return ((bits[0] | bits[1] | bits[2] | bits[3]) & kHighBits) == 0;
 }
 

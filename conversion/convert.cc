@@ -1,24 +1,16 @@
 #include "conversion/convert.h"
 
-#include <cstring>
 #include <stdexcept>
+
+#include "conversion/words.h"
 
 namespace lgz {
 namespace {
 
-constexpr std::size_t kWord = sizeof(std::uint64_t);
 // Four words, which compilers turn into vector code at -O2 as at -O3; a loop
 // over single characters becomes vector code only at -O3 and is four times
 // slower otherwise.
-constexpr std::size_t kBlock = 4 * kWord;
-
-std::uint64_t LoadConverted(const char* from, std::uint64_t wide_key) {
-  std::uint64_t word;
-  std::memcpy(&word, from, kWord);
-  return word ^ wide_key;
-}
-
-void Store(char* to, std::uint64_t word) { std::memcpy(to, &word, kWord); }
+constexpr std::size_t kBlock = 4 * kWordSize;
 
 // Converts `size` characters, at least `kStep`, a step at a time. What is
 // left after the whole steps gets no smaller loop, whose end a processor
@@ -28,16 +20,17 @@ void Store(char* to, std::uint64_t word) { std::memcpy(to, &word, kWord); }
 // each character is still converted exactly once.
 template <std::size_t kStep>
 void ConvertInSteps(const char* in, char* out, std::size_t size, std::uint64_t wide_key) {
-  constexpr std::size_t kWords = kStep / kWord;
+  constexpr std::size_t kWords = kStep / kWordSize;
   const std::size_t last_step = size - kStep;
   std::uint64_t last[kWords];
-  for (std::size_t word = 0; word < kWords; ++word) last[word] = LoadConverted(in + last_step + word * kWord, wide_key);
+  for (std::size_t word = 0; word < kWords; ++word) last[word] = LoadWord(in + last_step + word * kWordSize) ^ wide_key;
   for (std::size_t done = 0; done + kStep <= size; done += kStep) {
     for (std::size_t word = 0; word < kWords; ++word) {
-      Store(out + done + word * kWord, LoadConverted(in + done + word * kWord, wide_key));
+      const std::size_t at = done + word * kWordSize;
+      StoreWord(out + at, LoadWord(in + at) ^ wide_key);
     }
   }
-  for (std::size_t word = 0; word < kWords; ++word) Store(out + last_step + word * kWord, last[word]);
+  for (std::size_t word = 0; word < kWords; ++word) StoreWord(out + last_step + word * kWordSize, last[word]);
 }
 
 }  // namespace
@@ -53,8 +46,8 @@ void Convert(std::string_view text, std::span<char> result, std::uint8_t key) {
   const std::uint64_t wide_key = key * std::uint64_t{0x0101010101010101};
   if (text.size() >= kBlock) {
     ConvertInSteps<kBlock>(text.data(), result.data(), text.size(), wide_key);
-  } else if (text.size() >= kWord) {
-    ConvertInSteps<kWord>(text.data(), result.data(), text.size(), wide_key);
+  } else if (text.size() >= kWordSize) {
+    ConvertInSteps<kWordSize>(text.data(), result.data(), text.size(), wide_key);
   } else {
     for (std::size_t i = 0; i < text.size(); ++i) {
       result[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ key);

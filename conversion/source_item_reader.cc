@@ -10,6 +10,7 @@
 #include "conversion/error.h"
 #include "conversion/printable.h"
 #include "conversion/record_limits.h"
+#include "conversion/words.h"
 
 namespace lgz {
 namespace {
@@ -29,12 +30,6 @@ std::uint64_t BytesEqual(std::uint64_t word, char byte) {
   return ~(((zero_where_equal & kLow7) + kLow7) | zero_where_equal | kLow7);
 }
 
-std::uint64_t Load(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
 bool IsLineEnd(char before, char c) { return c == '\r' || (c == '\n' && before != '\r'); }
 
 // Line ends in `text`: every CR, and every LF that does not follow a CR,
@@ -44,9 +39,9 @@ std::int64_t CountLineEnds(std::string_view text, char before) {
   if (text.empty()) return 0;
   std::int64_t count = IsLineEnd(before, text[0]) ? 1 : 0;
   std::size_t i = 1;
-  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    const std::uint64_t here = Load(text.data() + i);
-    const std::uint64_t carriage_returns_before = BytesEqual(Load(text.data() + i - 1), '\r');
+  for (; i + kWordSize <= text.size(); i += kWordSize) {
+    const std::uint64_t here = LoadWord(text.data() + i);
+    const std::uint64_t carriage_returns_before = BytesEqual(LoadWord(text.data() + i - 1), '\r');
     count += std::popcount(BytesEqual(here, '\r')) + std::popcount(BytesEqual(here, '\n') & ~carriage_returns_before);
   }
   for (; i < text.size(); ++i) count += IsLineEnd(text[i - 1], text[i]) ? 1 : 0;

@@ -8,8 +8,6 @@
 namespace lgz {
 namespace {
 
-constexpr auto kNewFilePermissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read;
 // Every file of a memory file system lies on this one device.
 constexpr std::uint64_t kDevice = 1;
 
@@ -39,16 +37,16 @@ class MemoryFileSystem::MemoryNewFile final : public NewFile {
   MemoryNewFile(MemoryFileSystem& file_system, std::filesystem::path shown, std::uint64_t identity)
       : file_system_(file_system),
         shown_(std::move(shown)),
-        entry_{std::make_shared<std::string>(), kNewFilePermissions, identity} {}
+        entry_{std::make_shared<std::string>(), identity} {}
 
   void Append(std::string_view data) override {
     if (published_) throw SystemError(shown_, "cannot write the file", EBADF);
     entry_.content->append(data);
   }
   void CopyMetadataFrom(const std::filesystem::path& existing) override {
-    const auto found = file_system_.files_.find(Normal(existing));
-    if (found == file_system_.files_.end()) throw SystemError(existing, "cannot look at the file", ENOENT);
-    entry_.permissions = found->second.permissions;
+    // Its files have no metadata beyond their content; the file to take it
+    // from must be there all the same.
+    if (!file_system_.files_.contains(Normal(existing))) throw SystemError(existing, "cannot look at the file", ENOENT);
   }
   void Sync() override {
     if (published_) throw SystemError(shown_, "cannot flush the file to disk", EBADF);
@@ -83,7 +81,7 @@ void MemoryFileSystem::Place(const std::filesystem::path& path, Entry entry) {
 void MemoryFileSystem::AddFolder(const std::filesystem::path& folder) { folders_.insert(Normal(folder)); }
 
 void MemoryFileSystem::SetFile(const std::filesystem::path& path, std::string content) {
-  Place(path, Entry{std::make_shared<std::string>(std::move(content)), kNewFilePermissions, next_identity_++});
+  Place(path, Entry{std::make_shared<std::string>(std::move(content)), next_identity_++});
 }
 
 void MemoryFileSystem::AddLink(const std::filesystem::path& existing, const std::filesystem::path& path) {

@@ -41,7 +41,6 @@ class MemoryFileSystem final : public FileSystem {
 
   struct Entry {
     std::shared_ptr<std::string> content;
-    std::filesystem::perms permissions;
     std::uint64_t identity;
   };
 
