@@ -43,6 +43,7 @@ class DiscardingFileSystem final : public FileSystem {
     void Append(std::string_view data) override { benchmark::DoNotOptimize(data.data()); }
     void CopyMetadataFrom(const std::filesystem::path& /*existing*/) override {}
     void Sync() override {}
+    FileStatus TargetStatus(const std::filesystem::path& /*target*/) override { return FileStatus{}; }
     void Publish(const std::filesystem::path& /*target*/) override {}
   };
 

@@ -17,6 +17,15 @@ namespace {
   throw Error(target, error.message(), error.line());
 }
 
+// Folders, devices and FIFOs are never replaced; neither is a name that has
+// become a symbolic link since the target was resolved.
+void RefuseUnreplaceable(const FileStatus& status, const std::filesystem::path& target) {
+  if (status.kind == FileKind::kFolder) throw Error(target, "this is a folder, so no file can be written in its place");
+  if (status.exists() && status.kind != FileKind::kRegular) {
+    throw Error(target, "this is " + std::string(KindName(status.kind)) + ", not a regular file, so it is not replaced");
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder) {
@@ -29,31 +38,27 @@ Error PublishedButNotDurable(const std::filesystem::path& target, const Error& c
   return Error(target, "the new file is in place, but it may not survive a crash: " + cause.message());
 }
 
-void RefuseToReplaceInput(FileSystem& file_system, const std::filesystem::path& input, FileIdentity input_identity,
-                          const std::filesystem::path& target, std::string_view target_role) {
-  const FileStatus status = file_system.Status(target);
-  if (status.exists() && status.identity == input_identity) {
-    throw Error(input, std::string(target_role) + " " + Printable(PathText(target), kMaxPrintablePath) +
-                           " is this very file (through a link or another name for it), so writing it would destroy it; nothing was written");
-  }
-}
-
-AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& target)
+AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& target,
+                       const std::optional<ProtectedInput>& input)
     : file_system_(file_system), target_(target) {
+  FileStatus entry;
   try {
     final_ = file_system_.ResolveLinks(target);
-    const FileStatus status = file_system_.Status(final_);
-    if (status.kind == FileKind::kFolder) {
-      throw Error(target, "this is a folder, so no file can be written in its place");
-    }
-    if (status.exists() && status.kind != FileKind::kRegular) {
-      throw Error(target, "this is " + std::string(KindName(status.kind)) + ", not a regular file, so it is not replaced");
-    }
-    replaces_existing_ = status.exists();
+    // Looked at before anything is made, so that a target that can never be
+    // replaced is refused whatever the folder allows.
+    RefuseUnreplaceable(file_system_.Status(final_), target);
     folder_ = final_.parent_path();
     new_file_ = file_system_.CreateNewFile(folder_, PathText(final_.filename()));
+    entry = new_file_->TargetStatus(final_);
+    RefuseUnreplaceable(entry, target);
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
+  }
+  replaces_existing_ = entry.exists();
+  if (input && entry.exists() && entry.identity == input->identity) {
+    throw Error(input->path, std::string(input->target_role) + " " + Printable(PathText(target), kMaxPrintablePath) +
+                                 " is this very file (through a link or another name for it), so writing it would "
+                                 "destroy it; nothing was written");
   }
 }
 

@@ -22,26 +22,39 @@ std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const
 // error says that the new one is there.
 Error PublishedButNotDurable(const std::filesystem::path& target, const Error& cause);
 
+// The file that a conversion reads, which the file it writes must never
+// replace: `target_role` says what the target is to the user ("its scrambled
+// file", "the output").
+struct ProtectedInput {
+  std::filesystem::path path;
+  FileIdentity identity;
+  std::string_view target_role;
+};
+
 // The new content of a file, written to a new file beside it and put in its
 // place only when complete. Readers of the target therefore see either its
 // old content or the whole new one, never a part; when anything fails before
 // the rename, or the file is dropped unpublished, the new file is removed and
 // the target stays as it was.
-// Throws lgz::Error naming `input` when `target` leads to the very file that
-// was opened as `input` (through a symbolic link, a hard link, or a name
-// that a case-insensitive file system takes for the same), since writing it
-// would destroy what is being read. `target_role` says what the target is
-// to the user ("its scrambled file", "the output"). Nothing is created.
-void RefuseToReplaceInput(FileSystem& file_system, const std::filesystem::path& input, FileIdentity input_identity,
-                          const std::filesystem::path& target, std::string_view target_role);
-
+//
+// The target is resolved once, when the file is made, to its final folder
+// and name (a target that is a symbolic link has the file it points to
+// replaced), and every later step uses that folder, held open, and that
+// name: what another process makes of the names meanwhile cannot send the
+// rename to another file.
 class AtomicFile {
  public:
-  // Throws lgz::Error when `target` exists and is not a regular file (a
-  // folder, a device, a FIFO: those are never replaced), or when no new file
-  // can be made beside it. A target that is a symbolic link has the file it
-  // points to replaced.
-  AtomicFile(FileSystem& file_system, const std::filesystem::path& target);
+  // Throws lgz::Error naming `target` when it exists and is not a regular
+  // file (a folder, a device, a FIFO: those are never replaced), or when no
+  // new file can be made beside it. Throws lgz::Error naming `input` when the
+  // target is the very file that was opened as the input (through a symbolic
+  // link, a hard link, or a name that a case-insensitive file system takes
+  // for the same), since writing it would destroy what is being read; it is
+  // looked at in the held folder, and the rename later replaces whatever has
+  // the name then, never a file that a link made meanwhile leads to. Nothing
+  // is left behind.
+  AtomicFile(FileSystem& file_system, const std::filesystem::path& target,
+             const std::optional<ProtectedInput>& input = std::nullopt);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();

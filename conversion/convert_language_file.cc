@@ -125,11 +125,10 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, Scram
 }
 
 ConversionSummary WriteLanguageFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                    const ConversionOptions& options, FileSystem& file_system,
-                                    SourceItemReader& reader, ScrambledFileWriter& writer) {
+                                    const ConversionOptions& options, SourceItemReader& reader,
+                                    ScrambledFileWriter& writer) {
   reader.Open(source);
-  RefuseToReplaceInput(file_system, source, reader.identity(), target, "its scrambled file");
-  writer.Open(target);
+  writer.Open(target, ProtectedInput{source, reader.identity(), "its scrambled file"});
   ConversionSummary summary = ReadAndWrite(source, reader, writer, options);
   summary.target = target;
   return summary;
@@ -139,7 +138,7 @@ ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, co
                                          const ConversionOptions& options, FileSystem& file_system) {
   SourceItemReader reader(file_system);
   ScrambledFileWriter writer(options.settings, file_system);
-  ConversionSummary summary = WriteLanguageFile(source, target, options, file_system, reader, writer);
+  ConversionSummary summary = WriteLanguageFile(source, target, options, reader, writer);
   if (!summary.written) return summary;
   if (std::optional<std::string> warning = writer.Close()) {
     summary.warnings.push_back({target, 0, std::move(*warning)});

@@ -19,8 +19,9 @@
 namespace lgz {
 namespace {
 
-// New files wait, open, between being written and being put in place: a
-// batch is kept well below the usual limit of 1024 open files per process.
+// New files wait, open and each holding its folder open, between being
+// written and being put in place: a batch's two descriptors a file stay well
+// below the usual limit of 1024 open files per process.
 constexpr std::size_t kFilesPerBatch = 256;
 // Scrambling is short work per file; flushing is mostly waiting for the disk,
 // which commits the flushes of several files together.
@@ -75,8 +76,8 @@ void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> job
     try {
       if (!scramblers[worker]) scramblers[worker] = std::make_unique<Scrambler>(options.settings, file_system);
       Scrambler& scrambler = *scramblers[worker];
-      pending.outcome.summary = WriteLanguageFile(jobs[item].source, jobs[item].target, options, file_system,
-                                                  scrambler.source, scrambler.target);
+      pending.outcome.summary =
+          WriteLanguageFile(jobs[item].source, jobs[item].target, options, scrambler.source, scrambler.target);
       // A new file that is not to be written is dropped, and so removed.
       std::unique_ptr<AtomicFile> file = scrambler.target.Finish();
       if (pending.outcome.summary.written) pending.file = std::move(file);

@@ -11,6 +11,7 @@ std::string_view KindName(FileKind kind) {
     case FileKind::kCharacterDevice: return "a character device";
     case FileKind::kBlockDevice: return "a block device";
     case FileKind::kSocket: return "a socket";
+    case FileKind::kSymbolicLink: return "a symbolic link";
     case FileKind::kOther: break;
   }
   return "not a regular file";

@@ -13,7 +13,17 @@
 // lgz::Error naming the path concerned.
 namespace lgz {
 
-enum class FileKind { kMissing, kRegular, kFolder, kFifo, kCharacterDevice, kBlockDevice, kSocket, kOther };
+enum class FileKind {
+  kMissing,
+  kRegular,
+  kFolder,
+  kFifo,
+  kCharacterDevice,
+  kBlockDevice,
+  kSocket,
+  kSymbolicLink,  // only where links are not followed
+  kOther,
+};
 
 // "a folder", "a FIFO", "a character device", ... for messages.
 std::string_view KindName(FileKind kind);
@@ -67,9 +77,17 @@ class NewFile : public Interface {
   virtual void CopyMetadataFrom(const std::filesystem::path& existing) = 0;
   // Flushes the content and the metadata to the disk itself.
   virtual void Sync() = 0;
-  // Closes the file and gives it the name `target`, replacing any file of
-  // that name in one step. The close comes first, so that a failed close,
-  // which can be the first report of a failed write, never replaces it.
+  // What the name `target` in the folder that the file was made in is now,
+  // without following a symbolic link at its end (a link has its own kind
+  // and identity). It is looked up in that very folder, held since
+  // the file was made, which is the one that Publish() renames into: a
+  // folder of that name swapped for another meanwhile changes neither.
+  virtual FileStatus TargetStatus(const std::filesystem::path& target) = 0;
+  // Closes the file and gives it the name `target`, in the folder that it
+  // was made in, replacing whatever has that name in one step: a symbolic
+  // link there is replaced itself, never the file it leads to. The close
+  // comes first, so that a failed close, which can be the first report of a
+  // failed write, never replaces it.
   virtual void Publish(const std::filesystem::path& target) = 0;
 };
 
@@ -87,7 +105,8 @@ class FileSystem : public Interface {
   virtual std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) = 0;
 
   // A new, empty file in `folder`, which gets a name only when published.
-  // `name_hint` is the target's name, for any temporary name it needs.
+  // `name_hint` is the target's name, for any temporary name it needs. The
+  // file holds on to the folder itself, not to its name.
   virtual std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) = 0;
 
   // Follows symbolic links; a missing file gives kind kMissing.

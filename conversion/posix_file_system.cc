@@ -38,6 +38,7 @@ FileKind KindOf(mode_t mode) {
   if (S_ISCHR(mode)) return FileKind::kCharacterDevice;
   if (S_ISBLK(mode)) return FileKind::kBlockDevice;
   if (S_ISSOCK(mode)) return FileKind::kSocket;
+  if (S_ISLNK(mode)) return FileKind::kSymbolicLink;
   return FileKind::kOther;
 }
 
@@ -129,13 +130,32 @@ bool SystemOnlyAttribute(const std::string& name, int error_number) {
          (name.starts_with("security.") || name.starts_with("trusted."));
 }
 
+// The status of `name` in the folder `folder_fd`, the link itself when it is
+// one; `shown` names it in messages.
+FileStatus EntryStatus(int folder_fd, const std::filesystem::path& name, const std::filesystem::path& shown) {
+  struct stat info {};
+  if (::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return FileStatus{};
+    throw SystemError(shown, "cannot look at the file", errno);
+  }
+  return FileStatus{KindOf(info.st_mode), IdentityOf(info)};
+}
+
+// A new file and the folder it was made in, held open: every later step
+// names its files relative to that folder, so that the folder's path
+// changing meanwhile (a folder renamed, or swapped for a link) cannot send
+// the rename anywhere else.
 class PosixNewFile final : public NewFile {
  public:
   // `named` is the temporary name the file already has, when it could not
   // be made without one.
-  PosixNewFile(std::filesystem::path folder, std::string name_hint, FileDescriptor fd,
+  PosixNewFile(std::filesystem::path folder, FileDescriptor folder_fd, std::string name_hint, FileDescriptor fd,
                std::optional<std::filesystem::path> named)
-      : folder_(std::move(folder)), name_hint_(std::move(name_hint)), fd_(std::move(fd)), name_(std::move(named)) {
+      : folder_(std::move(folder)),
+        folder_fd_(std::move(folder_fd)),
+        name_hint_(std::move(name_hint)),
+        fd_(std::move(fd)),
+        name_(std::move(named)) {
     if (name_) registration_.emplace(*name_);
   }
   PosixNewFile(const PosixNewFile&) = delete;
@@ -144,7 +164,7 @@ class PosixNewFile final : public NewFile {
   ~PosixNewFile() override {
     if (published_) return;
     // An unnamed file disappears with its descriptor.
-    if (name_) ::unlink(name_->c_str());
+    if (name_) ::unlinkat(folder_fd_.get(), name_->filename().c_str(), 0);
   }
 
   void Append(std::string_view data) override {
@@ -193,12 +213,20 @@ class PosixNewFile final : public NewFile {
     }
   }
 
+  FileStatus TargetStatus(const std::filesystem::path& target) override {
+    return EntryStatus(folder_fd_.get(), target.filename(), target);
+  }
+
   void Publish(const std::filesystem::path& target) override {
     if (!name_) GiveTemporaryName();
     // The descriptor is gone after close() whatever it returns, so it must
     // not be closed again.
     if (::close(fd_.release()) != 0) throw SystemError(target, "cannot close the file", errno);
-    if (::rename(name_->c_str(), target.c_str()) != 0) throw SystemError(target, "cannot replace the file", errno);
+    // rename never follows a link at the new name: a target that has become
+    // a link since it was looked at is replaced itself.
+    if (::renameat(folder_fd_.get(), name_->filename().c_str(), folder_fd_.get(), target.filename().c_str()) != 0) {
+      throw SystemError(target, "cannot replace the file", errno);
+    }
     published_ = true;
     // The temporary name is gone: an interruption from now on has nothing
     // of this file to remove.
@@ -215,7 +243,7 @@ class PosixNewFile final : public NewFile {
     const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_.get());
     for (;;) {
       std::filesystem::path name = TemporaryName(folder_, name_hint_);
-      if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (::linkat(AT_FDCWD, descriptor.c_str(), folder_fd_.get(), name.filename().c_str(), AT_SYMLINK_FOLLOW) == 0) {
         name_ = std::move(name);
         registration_.emplace(*name_);
         return;
@@ -246,6 +274,7 @@ class PosixNewFile final : public NewFile {
   }
 
   std::filesystem::path folder_;
+  FileDescriptor folder_fd_;
   std::string name_hint_;
   FileDescriptor fd_;
   std::optional<std::filesystem::path> name_;
@@ -275,10 +304,16 @@ class PosixFileSystem final : public FileSystem {
 
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
     const std::filesystem::path where = folder.empty() ? "." : folder;
+    FileDescriptor folder_fd(::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_fd.valid()) throw SystemError(where / name_hint, "cannot create a temporary file", errno);
+    const auto made = [&](FileDescriptor fd, std::optional<std::filesystem::path> named) {
+      return std::make_unique<PosixNewFile>(where, std::move(folder_fd), std::string(name_hint), std::move(fd),
+                                            std::move(named));
+    };
     if (options_.unnamed_new_files && can_name_unnamed_files_) {
       // Created with 0666 so that the umask applies as it does to any new file.
-      FileDescriptor fd(::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-      if (fd.valid()) return std::make_unique<PosixNewFile>(where, std::string(name_hint), std::move(fd), std::nullopt);
+      FileDescriptor fd(::openat(folder_fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+      if (fd.valid()) return made(std::move(fd), std::nullopt);
       // File systems without unnamed files say so in these ways; any other
       // error is the folder's and is reported as it is.
       const int error_number = errno;
@@ -288,8 +323,9 @@ class PosixFileSystem final : public FileSystem {
     }
     for (;;) {
       std::filesystem::path name = TemporaryName(where, name_hint);
-      FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (fd.valid()) return std::make_unique<PosixNewFile>(where, std::string(name_hint), std::move(fd), name);
+      FileDescriptor fd(
+          ::openat(folder_fd.get(), name.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd.valid()) return made(std::move(fd), std::move(name));
       if (errno != EEXIST) throw SystemError(name, "cannot create a temporary file", errno);
     }
   }

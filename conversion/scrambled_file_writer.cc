@@ -19,10 +19,10 @@ ScrambledFileWriter::ScrambledFileWriter(ScrambleSettings settings, FileSystem& 
 
 ScrambledFileWriter::~ScrambledFileWriter() = default;
 
-void ScrambledFileWriter::Open(const std::filesystem::path& path) {
+void ScrambledFileWriter::Open(const std::filesystem::path& path, const std::optional<ProtectedInput>& input) {
   // A file left unfinished by a failure is removed before the next is made.
   file_.reset();
-  file_ = std::make_unique<AtomicFile>(file_system_, path);
+  file_ = std::make_unique<AtomicFile>(file_system_, path, input);
   sink_ = nullptr;
   Prepare();
 }

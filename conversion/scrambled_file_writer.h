@@ -28,8 +28,9 @@ class ScrambledFileWriter {
   ScrambledFileWriter& operator=(const ScrambledFileWriter&) = delete;
   ~ScrambledFileWriter();
 
-  // Open comes first; the other calls need an open writer.
-  void Open(const std::filesystem::path& path);
+  // Open comes first; the other calls need an open writer. `input`, the
+  // file being read, is refused as the target (AtomicFile).
+  void Open(const std::filesystem::path& path, const std::optional<ProtectedInput>& input = std::nullopt);
   // Writes into `sink` directly instead (a stream, which cannot be replaced):
   // it may have received part of the file before a failure.
   void Open(TextSink sink);

@@ -69,8 +69,7 @@ UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, con
                                          FileSystem& file_system) {
   ScrambledFileReader reader(settings, file_system);
   reader.Open(input);
-  RefuseToReplaceInput(file_system, input, reader.identity(), output, "the output");
-  AtomicFile file(file_system, output);
+  AtomicFile file(file_system, output, ProtectedInput{input, reader.identity(), "the output"});
   UnscrambleSummary summary;
   summary.strings =
       Unscramble(input, reader, [&file](std::string_view text) { file.Append(text); }, code_pages);

@@ -149,10 +149,38 @@ class SecurityDescriptor {
   PSECURITY_DESCRIPTOR descriptor_ = nullptr;
 };
 
+// The name `path` itself, a symbolic link or junction at its end not
+// followed.
+FileStatus EntryStatus(const std::filesystem::path& path) {
+  const Handle handle(::CreateFileW(ForSystem(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                    nullptr));
+  if (!handle.valid()) {
+    const DWORD error = ::GetLastError();
+    if (IsMissing(error)) return FileStatus{};
+    throw WindowsError(path, "cannot look at the file", error);
+  }
+  const HandleInfo info = InfoOf(handle.get(), path);
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
+    return FileStatus{FileKind::kSymbolicLink, info.identity};
+  }
+  return FileStatus{info.kind, info.identity};
+}
+
+// A new file and the folder it was made in. The folder is held open without
+// sharing deletion, so that until the new file is in place nobody can rename
+// or remove it, or put a link in its place: the rename goes into the folder
+// that was looked at.
 class WindowsNewFile final : public NewFile {
  public:
-  WindowsNewFile(std::filesystem::path name, Handle handle)
-      : name_(std::move(name)), handle_(std::move(handle)), registration_(std::filesystem::path(ForSystem(name_))) {}
+  WindowsNewFile(std::filesystem::path name, Handle handle, Handle folder)
+      : name_(std::move(name)),
+        handle_(std::move(handle)),
+        folder_(std::move(folder)),
+        registration_(std::filesystem::path(ForSystem(name_))) {}
   WindowsNewFile(const WindowsNewFile&) = delete;
   WindowsNewFile& operator=(const WindowsNewFile&) = delete;
 
@@ -189,8 +217,11 @@ class WindowsNewFile final : public NewFile {
     }
   }
 
-  // Renamed while still open (its handle shares deleting, which a rename
-  // needs), so that a failed rename still removes it through the handle.
+  FileStatus TargetStatus(const std::filesystem::path& target) override { return EntryStatus(target); }
+
+  // MoveFileExW replaces a link at the target's name itself, never the file
+  // it leads to. Renamed while still open (its handle shares deleting, which
+  // a rename needs), so that a failed rename still removes it through the handle.
   // Closing reports nothing on Windows that WriteFile and FlushFileBuffers
   // did not: it comes after the rename.
   void Publish(const std::filesystem::path& target) override {
@@ -253,6 +284,7 @@ class WindowsNewFile final : public NewFile {
 
   std::filesystem::path name_;
   Handle handle_;
+  Handle folder_;
   TemporaryNameRegistration registration_;
   bool published_ = false;
 };
@@ -273,6 +305,16 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
+    Handle held(::CreateFileW(ForSystem(folder.empty() ? "." : folder).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr));
+    if (!held.valid()) {
+      // A missing folder is a missing path to the file to be made, in the
+      // words that creating the file would have had.
+      const DWORD error = ::GetLastError();
+      throw WindowsError(folder / PathFromText(name_hint), "cannot create a temporary file",
+                         error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
+    }
     for (;;) {
       std::filesystem::path name = TemporaryName(folder, name_hint);
       // Nobody else reads or writes the unfinished file; deleting is shared
@@ -281,7 +323,7 @@ class WindowsFileSystem final : public FileSystem {
       // lets it be removed whatever that list says.
       Handle handle(::CreateFileW(ForSystem(name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE,
                                   FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (handle.valid()) return std::make_unique<WindowsNewFile>(std::move(name), std::move(handle));
+      if (handle.valid()) return std::make_unique<WindowsNewFile>(std::move(name), std::move(handle), std::move(held));
       const DWORD error = ::GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
         throw WindowsError(name, "cannot create a temporary file", error);

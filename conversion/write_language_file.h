@@ -17,8 +17,8 @@ namespace lgz {
 // (ScrambledFileWriter) when the summary says it is to be written. Defined
 // beside ScrambleLanguageSource.
 ConversionSummary WriteLanguageFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                    const ConversionOptions& options, FileSystem& file_system,
-                                    SourceItemReader& reader, ScrambledFileWriter& writer);
+                                    const ConversionOptions& options, SourceItemReader& reader,
+                                    ScrambledFileWriter& writer);
 
 }  // namespace lgz
 

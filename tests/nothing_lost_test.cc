@@ -11,11 +11,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -520,6 +522,160 @@ TEST_F(AnotherUserTest, GroupOfTheUsersOwnIsKeptWhenTheOwnerCannotBe) {
   EXPECT_EQ(info.st_uid, kNobody);
   EXPECT_EQ(info.st_gid, kTranslators);
   EXPECT_EQ(info.st_mode & 07777, 0664U);
+}
+
+// --- The folder changed by another process while a conversion runs -------
+
+// A folder `lang` holding a source and a scrambled file of a few strings,
+// and `other` with a file of the target's name. What unscrambling writes of
+// them is every string quoted.
+const std::vector<std::string> kFewStrings = {"Open", "Save as"};
+
+struct Folders {
+  TempFolder temp;
+  fs::path lang = temp / "lang";
+  fs::path other = temp / "other";
+  std::string source_text = PlainSource(kFewStrings);
+  std::string scrambled = ScrambledBytes(2, kFewStrings);
+  std::string unscrambled = "2\r\n\"Open\"\r\n\"Save as\"\r\n";
+
+  Folders() {
+    fs::create_directory(lang);
+    fs::create_directory(other);
+    WriteFile(lang / "FR.TXT", source_text);
+    WriteFile(lang / "IN.lgz", scrambled);
+    WriteFile(other / "FR.lgz", "another program's file");
+  }
+};
+
+// What another process does once the conversion has looked at its target,
+// before the new file is flushed and renamed into place; then what every
+// file must hold. `unscramble` converts lang/IN.lgz into `output`, otherwise
+// lang/FR.TXT is scrambled into lang/FR.lgz.
+struct SwapRow {
+  const char* name;
+  bool unscramble;
+  const char* output;
+  std::function<void(const Folders&)> swap;
+  std::function<Snapshot(const Folders&)> after;
+};
+
+void PrintTo(const SwapRow& row, std::ostream* out) { *out << row.name; }
+
+void Symlink(const fs::path& destination, const fs::path& link) { fs::create_symlink(destination, link); }
+
+const SwapRow kSwapRows[] = {
+    {"TargetBecomesLinkToTheSource", false, "",
+     [](const Folders& f) { Symlink("FR.TXT", f.lang / "FR.lgz"); },
+     [](const Folders& f) {
+       return Snapshot{{"lang", "folder"}, {"lang/FR.TXT", f.source_text}, {"lang/FR.lgz", f.scrambled},
+                       {"lang/IN.lgz", f.scrambled}, {"other", "folder"}, {"other/FR.lgz", "another program's file"}};
+     }},
+    {"ExistingTargetBecomesLinkToTheSource", false, "",
+     [](const Folders& f) { ReplaceWithLink(f.lang / "FR.lgz", "FR.TXT"); },
+     [](const Folders& f) {
+       return Snapshot{{"lang", "folder"}, {"lang/FR.TXT", f.source_text}, {"lang/FR.lgz", f.scrambled},
+                       {"lang/IN.lgz", f.scrambled}, {"other", "folder"}, {"other/FR.lgz", "another program's file"}};
+     }},
+    {"FolderBecomesLinkToAnotherFolder", false, "",
+     [](const Folders& f) {
+       fs::rename(f.lang, f.temp / "moved");
+       Symlink("other", f.lang);
+     },
+     [](const Folders& f) {
+       return Snapshot{{"lang", "link to other"}, {"moved", "folder"}, {"moved/FR.TXT", f.source_text},
+                       {"moved/FR.lgz", f.scrambled}, {"moved/IN.lgz", f.scrambled}, {"other", "folder"},
+                       {"other/FR.lgz", "another program's file"}};
+     }},
+    {"OutputBecomesLinkToTheInput", true, "other/OUT.TXT",
+     [](const Folders& f) { Symlink("../lang/IN.lgz", f.other / "OUT.TXT"); },
+     [](const Folders& f) {
+       return Snapshot{{"lang", "folder"}, {"lang/FR.TXT", f.source_text}, {"lang/IN.lgz", f.scrambled},
+                       {"other", "folder"}, {"other/FR.lgz", "another program's file"},
+                       {"other/OUT.TXT", f.unscrambled}};
+     }},
+    {"OutputFolderBecomesLinkToTheInputsFolder", true, "other/IN.lgz",
+     [](const Folders& f) {
+       fs::rename(f.other, f.temp / "moved");
+       Symlink("lang", f.other);
+     },
+     [](const Folders& f) {
+       return Snapshot{{"lang", "folder"}, {"lang/FR.TXT", f.source_text}, {"lang/IN.lgz", f.scrambled},
+                       {"moved", "folder"}, {"moved/FR.lgz", "another program's file"},
+                       {"moved/IN.lgz", f.unscrambled}, {"other", "link to lang"}};
+     }},
+};
+
+class SwapTest : public ::testing::TestWithParam<std::tuple<SwapRow, bool>> {};
+
+// The new file goes where the target was resolved to when it was looked at:
+// a link put in its place meanwhile is replaced itself, and a folder swapped
+// for another keeps the new file, so that no input is ever replaced.
+TEST_P(SwapTest, RenameGoesWhereTheTargetWasLookedAt) {
+  const auto& [row, unnamed] = GetParam();
+  Folders folders;
+  if (unnamed) {
+    if (const Skip why = WhyNoUnnamedFiles(folders.temp.path()); !why.empty()) GTEST_SKIP() << why;
+  }
+  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+  StoppingFileSystem stopping(*posix, StopPoint::kSync, [&] { row.swap(folders); });
+  if (row.unscramble) {
+    UnscrambleLanguageFile(folders.lang / "IN.lgz", folders.temp / row.output, {}, stopping);
+  } else {
+    ScrambleLanguageSource(folders.lang / "FR.TXT", folders.lang / "FR.lgz", ConversionOptions{}, stopping);
+  }
+  EXPECT_EQ(TakeSnapshot(folders.temp.path()), row.after(folders));
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, SwapTest, ::testing::Combine(::testing::ValuesIn(kSwapRows), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<SwapRow, bool>>& row) {
+                           return std::string(std::get<0>(row.param).name) +
+                                  (std::get<1>(row.param) ? "Unnamed" : "Named");
+                         });
+
+// The same as a real race: another thread flips the target between a
+// regular file, nothing and a link to the input while conversions run one
+// after the other. Each may succeed or be refused, but the input never
+// changes. Bounded in runs, not timed.
+TEST(SwapTest, TargetFlippingToALinkNeverCostsTheInput) {
+  constexpr int kRuns = 400;
+  for (const bool unscramble : {false, true}) {
+    Folders folders;
+    const fs::path input = folders.lang / (unscramble ? "IN.lgz" : "FR.TXT");
+    const fs::path target = folders.lang / (unscramble ? "OUT.TXT" : "FR.lgz");
+    const std::string before = ReadFile(input);
+    std::atomic<bool> done{false};
+    std::thread flipper([&] {
+      const fs::path link = folders.lang / ".flip";
+      for (int turn = 0; !done; ++turn) {
+        std::error_code ignored;
+        if (turn % 3 == 0) {
+          fs::remove(target, ignored);
+        } else if (turn % 3 == 1) {
+          fs::create_symlink(input.filename(), link, ignored);
+          fs::rename(link, target, ignored);
+        } else {
+          WriteFile(link, "a regular file");
+          fs::rename(link, target, ignored);
+        }
+      }
+    });
+    int refused = 0;
+    for (int run = 0; run < kRuns && ReadFile(input) == before; ++run) {
+      try {
+        if (unscramble) {
+          UnscrambleLanguageFile(input, target);
+        } else {
+          ScrambleLanguageSource(input, target, ConversionOptions{});
+        }
+      } catch (const Error&) {
+        ++refused;
+      }
+    }
+    done = true;
+    flipper.join();
+    EXPECT_EQ(ReadFile(input), before) << (unscramble ? "unscramble" : "scramble") << ", " << refused << " refused";
+  }
 }
 
 }  // namespace

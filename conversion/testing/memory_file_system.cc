@@ -51,6 +51,8 @@ class MemoryFileSystem::MemoryNewFile final : public NewFile {
   void Sync() override {
     if (published_) throw SystemError(shown_, "cannot flush the file to disk", EBADF);
   }
+  // Its names are never links.
+  FileStatus TargetStatus(const std::filesystem::path& target) override { return file_system_.Status(target); }
   void Publish(const std::filesystem::path& target) override {
     if (published_) throw SystemError(target, "cannot close the file", EBADF);
     if (file_system_.folders_.contains(Normal(target))) throw SystemError(target, "cannot replace the file", EISDIR);

@@ -23,6 +23,9 @@ class FoldingNewFile final : public NewFile {
     base_->CopyMetadataFrom(CaseInsensitiveFileSystem::Fold(existing));
   }
   void Sync() override { base_->Sync(); }
+  FileStatus TargetStatus(const std::filesystem::path& target) override {
+    return base_->TargetStatus(CaseInsensitiveFileSystem::Fold(target));
+  }
   void Publish(const std::filesystem::path& target) override {
     base_->Publish(CaseInsensitiveFileSystem::Fold(target));
   }

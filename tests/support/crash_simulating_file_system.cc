@@ -42,6 +42,7 @@ class CrashSimulatingFileSystem::SimulatedNewFile final : public NewFile {
     Inode& inode = disk_.inodes_[inode_];
     inode.durable = inode.content;
   }
+  FileStatus TargetStatus(const std::filesystem::path& target) override { return disk_.Status(target); }
   void Publish(const std::filesystem::path& target) override {
     if (!name_) {
       name_ = target.parent_path() / ".new";

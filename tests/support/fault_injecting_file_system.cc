@@ -48,6 +48,7 @@ class FailingNewFile final : public NewFile {
     if (failing_ == Operation::kSync) throw SystemError(shown_, "cannot flush the file to disk", error_number_);
     base_->Sync();
   }
+  FileStatus TargetStatus(const std::filesystem::path& target) override { return base_->TargetStatus(target); }
   // A failed close or rename leaves the new file unpublished, and dropping
   // it removes it, as the real calls do.
   void Publish(const std::filesystem::path& target) override {

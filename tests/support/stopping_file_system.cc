@@ -19,6 +19,7 @@ class StoppingNewFile final : public NewFile {
     StopAt(StopPoint::kSync);
     base_->Sync();
   }
+  FileStatus TargetStatus(const std::filesystem::path& target) override { return base_->TargetStatus(target); }
   void Publish(const std::filesystem::path& target) override {
     StopAt(StopPoint::kPublish);
     base_->Publish(target);
