@@ -9,7 +9,7 @@
 #include <map>
 #include <string_view>
 
-#include "cli/standard_input.h"
+#include "cli/standard_streams.h"
 #include "conversion/convert_language_file.h"
 #include "conversion/convert_language_files.h"
 #include "conversion/error.h"
@@ -93,16 +93,25 @@ std::string Plural(std::int64_t count, const std::string& word) {
 
 std::string Shown(const fs::path& path) { return Printable(PathText(path), kMaxPrintablePath); }
 
+// A source as given, its folder and name joined again, so that a report
+// shows the system's own separator between them, as it does in the target.
+fs::path SourcePath(const std::string& name) {
+  const fs::path given = PathFromText(name);
+  return given.has_parent_path() ? given.parent_path() / given.filename() : given;
+}
+
 class Session {
  public:
-  Session(const CommandLine& command_line, std::istream& in, std::ostream& out, std::ostream& err)
-      : command_line_(command_line), file_system_(in), out_(out), err_(err) {}
+  Session(const CommandLine& command_line, std::istream& in, std::ostream& out, std::ostream& err,
+          const StandardStreamFiles& files)
+      : command_line_(command_line), file_system_(in, files), input_file_(files.input), out_(out), err_(err) {}
 
   // Whether a failure to write standard output was reported with the file
   // that went there.
   bool output_failure_reported() const { return output_failure_reported_; }
 
   int Run() {
+    for (const std::string& name : command_line_.files) NoteSource(name);
     if (command_line_.action == Action::kUnscramble) {
       Unscramble();
     } else {
@@ -119,10 +128,7 @@ class Session {
   // Works out where the scrambled file of `name` goes, then converts it.
   void ScrambleOne(const std::string& name) {
     ++files_;
-    // Folder and name joined again, so that the report shows the system's
-    // own separator between them, as it does in the target.
-    const fs::path given = PathFromText(name);
-    const fs::path source = given.has_parent_path() ? given.parent_path() / given.filename() : given;
+    const fs::path source = SourcePath(name);
     try {
       Target target;
       std::vector<Warning> warnings;
@@ -149,6 +155,7 @@ class Session {
       // Files to replace wait to be scrambled together; anything else is
       // reported after them, in the order of the arguments.
       if (target.kind == Target::Kind::kReplacedFile) {
+        RefuseTargetThatIsASource(source, target.path, "its scrambled file");
         RefuseTargetGivenBefore(source, target.path);
         queued_.push_back({source, std::move(target), std::move(warnings)});
         return;
@@ -163,13 +170,49 @@ class Session {
     }
   }
 
+  // Remembers which file the source `name` is, if it is one: standard
+  // input's when it is redirected from a file.
+  void NoteSource(const std::string& name) {
+    std::optional<FileIdentity> identity = input_file_;
+    if (name != kStandardStream) {
+      try {
+        const FileStatus status = file_system_.Status(SourcePath(name));
+        identity.reset();
+        if (status.kind == FileKind::kRegular) identity = status.identity;
+      } catch (const Error&) {
+        return;  // reported when the source is read
+      }
+    }
+    if (identity) sources_.push_back({*identity, SourcePath(name)});
+  }
+
+  // A target that is a source of this call, also through a link, would
+  // destroy it: refused before anything is written, as `scramble X.TXT -o
+  // X.TXT` is. For a target that is its own source in a file, the core's
+  // own refusal, which holds whatever the names do meanwhile, says so; one
+  // that is standard input's file is said here, since the core only sees
+  // the file.
+  void RefuseTargetThatIsASource(const fs::path& source, const fs::path& target, std::string_view target_role) {
+    const FileStatus status = file_system_.Status(target);
+    if (!status.exists()) return;
+    for (const auto& [identity, path] : sources_) {
+      if (identity != status.identity || (path == source && path != kStandardStream)) continue;
+      const std::string what =
+          path == kStandardStream ? "the file that standard input reads" : "the source " + Shown(path) + " of this call";
+      throw Error(source, std::string(target_role) + " " + Shown(target) + " is " + what +
+                              ", so writing it would destroy it; nothing was written");
+    }
+  }
+
   // Two sources that name one target (FR.TXT and FR.txt, or two folders'
   // FR.TXT into one --output-dir) would both be reported done while the
   // later replaced the earlier: the later is refused instead.
+  // A link counts as the file it leads to, also one that does not exist yet.
   void RefuseTargetGivenBefore(const fs::path& source, const fs::path& target) {
+    const fs::path final = file_system_.ResolveLinks(target);
     std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(target, error);
-    const auto [earlier, first] = targets_.emplace(error ? target.lexically_normal() : resolved, source);
+    const fs::path resolved = fs::weakly_canonical(final, error);
+    const auto [earlier, first] = targets_.emplace(error ? final.lexically_normal() : resolved, source);
     if (first) return;
     throw Error(source, "its target " + Printable(PathText(target), kMaxPrintablePath) + " is also that of " +
                             Printable(PathText(earlier->second), kMaxPrintablePath) +
@@ -285,12 +328,13 @@ class Session {
 
   void Unscramble() {
     ++files_;
-    const fs::path input = PathFromText(command_line_.files.front());
+    const fs::path input = SourcePath(command_line_.files.front());
     const Target target = command_line_.output ? NamedTarget(*command_line_.output)
                                                : Target{Target::Kind::kStandardOutput, kStandardOutputName};
     try {
       UnscrambleSummary summary;
       if (target.kind == Target::Kind::kReplacedFile) {
+        RefuseTargetThatIsASource(input, target.path, "the output");
         summary = UnscrambleLanguageFile(input, target.path, command_line_.settings, command_line_.code_pages,
                                          file_system_);
       } else if (target.kind == Target::Kind::kStream) {
@@ -343,7 +387,10 @@ class Session {
   }
 
   const CommandLine& command_line_;
-  StandardInputFileSystem file_system_;
+  StandardStreamsFileSystem file_system_;
+  std::optional<FileIdentity> input_file_;
+  // The files that the sources of this call are.
+  std::vector<std::pair<FileIdentity, fs::path>> sources_;
   std::ostream& out_;
   std::ostream& err_;
   std::int64_t files_ = 0;
@@ -356,7 +403,7 @@ class Session {
 };
 
 int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
-             bool& output_failure_reported) {
+             const StandardStreamFiles& files, bool& output_failure_reported) {
   CommandLine command_line;
   try {
     command_line = ParseCommandLine(arguments);
@@ -375,7 +422,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     case Action::kCheck:
     case Action::kUnscramble:
     {
-      Session session(command_line, in, out, err);
+      Session session(command_line, in, out, err, files);
       const int status = session.Run();
       output_failure_reported = session.output_failure_reported();
       return status;
@@ -386,9 +433,10 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 
 }  // namespace
 
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in) {
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
+        const StandardStreamFiles& files) {
   bool output_failure_reported = false;
-  int status = Dispatch(arguments, out, err, in, output_failure_reported);
+  int status = Dispatch(arguments, out, err, in, files, output_failure_reported);
   // Every line that lgz meant to print must have reached its stream, as with
   // GNU tools: a full disk or a closed standard output is a failure. When a
   // write has already failed (a long text is written at once), errno still

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/standard_streams.h"
 
 namespace lgz::cli {
 
@@ -18,8 +19,11 @@ inline constexpr int kExitUsage = 2;
 // Runs lgz with the arguments after the program name; returns the exit
 // status. `in` is the source "-"; `out` gets report lines and the files
 // written to standard output, `err` errors, warnings and statistics. A
-// failure to write either stream makes the status 1.
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in = std::cin);
+// failure to write either stream makes the status 1. `files` are the files
+// that `in` reads and `out` writes, if they are files: neither is ever
+// replaced by what lgz writes, nor read while lgz writes into it.
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in = std::cin,
+        const StandardStreamFiles& files = {});
 
 }  // namespace lgz::cli
 

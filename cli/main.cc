@@ -12,6 +12,7 @@
 #endif
 
 #include "cli/commands.h"
+#include "conversion/file_system.h"
 #include "conversion/signal_cleanup.h"
 
 namespace {
@@ -23,7 +24,9 @@ int RunLgz(const std::vector<std::string>& arguments) {
   static_cast<void>(std::setlocale(LC_CTYPE, ""));
   lgz::InstallSignalCleanup();
   std::ios::sync_with_stdio(false);
-  return lgz::cli::Run(arguments, std::cout, std::cerr);
+  return lgz::cli::Run(arguments, std::cout, std::cerr, std::cin,
+                       {lgz::StandardStreamFile(lgz::StandardStream::kInput),
+                        lgz::StandardStreamFile(lgz::StandardStream::kOutput)});
 }
 
 }  // namespace

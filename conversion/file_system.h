@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 // The narrow seam through which the conversion reaches the disk. Production
@@ -92,6 +93,14 @@ class NewFile : public Interface {
 };
 
 enum class FolderSync { kSynced, kNotReadable };
+
+enum class StandardStream { kInput, kOutput };
+
+// The regular file that the process's standard input reads or its standard
+// output writes, if it is one (a redirection from or to a file); nothing for
+// a pipe, a terminal, a device or a closed stream. The operating system's
+// own, whatever file system the conversion goes through.
+std::optional<FileIdentity> StandardStreamFile(StandardStream stream);
 
 class FileSystem : public Interface {
  public:

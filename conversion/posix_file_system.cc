@@ -377,4 +377,11 @@ FileSystem& FileSystem::Default() {
   return file_system;
 }
 
+std::optional<FileIdentity> StandardStreamFile(StandardStream stream) {
+  struct stat info {};
+  if (::fstat(stream == StandardStream::kInput ? STDIN_FILENO : STDOUT_FILENO, &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return IdentityOf(info);
+}
+
 }  // namespace lgz

@@ -374,4 +374,16 @@ FileSystem& FileSystem::Default() {
   return file_system;
 }
 
+std::optional<FileIdentity> StandardStreamFile(StandardStream stream) {
+  const HANDLE handle = ::GetStdHandle(stream == StandardStream::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  try {
+    const HandleInfo info = InfoOf(handle, {});
+    if (info.kind != FileKind::kRegular) return std::nullopt;
+    return info.identity;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace lgz

@@ -670,6 +670,82 @@ TEST(CliProgramTest, StreamsOfTheRealProgram) {
     EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled) << row.shell;
   }
 }
+
+// Standard input and output redirected from or to a source or its target:
+// the shell opens them, so only their file identities can tell. Pipes and
+// other files pass.
+TEST(CliProgramTest, StandardStreamsNeverCostAFile) {
+  constexpr char kDestroyed[] = ", so writing it would destroy it; nothing was written\n";
+  constexpr char kChanged[] = ", so what lgz writes there would change it; nothing was written\n";
+  struct StreamRow {
+    std::string shell;
+    int status;
+    std::string err;
+  };
+  const std::vector<StreamRow> rows = {
+      {"\"$LGZ\" scramble - -o FR.TXT <FR.TXT", 1,
+       "-: its scrambled file FR.TXT is the file that standard input reads" + std::string(kDestroyed)},
+      {"\"$LGZ\" unscramble - -o FR.lgz <FR.lgz", 1,
+       "-: the output FR.lgz is the file that standard input reads" + std::string(kDestroyed)},
+      {"\"$LGZ\" scramble FR.TXT -o - >>FR.TXT", 1,
+       "FR.TXT: standard output goes into this very file" + std::string(kChanged)},
+      {"\"$LGZ\" unscramble FR.lgz >>FR.lgz", 1,
+       "FR.lgz: standard output goes into this very file" + std::string(kChanged)},
+      {"\"$LGZ\" scramble - <FR.TXT >>FR.TXT", 1,
+       "-: standard output goes into the file that standard input reads" + std::string(kChanged)},
+      // Only report lines would go there, but they too would change it.
+      {"\"$LGZ\" scramble FR.TXT 1<>FR.TXT", 1,
+       "FR.TXT: standard output goes into this very file" + std::string(kChanged)},
+      {"ln FR.TXT OTHER.TXT && \"$LGZ\" scramble - -o OTHER.TXT <FR.TXT", 1,
+       "-: its scrambled file OTHER.TXT is the file that standard input reads" + std::string(kDestroyed)},
+      {"\"$LGZ\" scramble FR.TXT -o - >OUT.lgz && cmp OUT.lgz FR.lgz", 0, ""},
+      {"\"$LGZ\" scramble - -o OUT.lgz <FR.TXT && cmp OUT.lgz FR.lgz", 0, ""},
+      {"\"$LGZ\" unscramble - <FR.lgz >>OUT.TXT && cmp OUT.TXT FR.TXT", 0, ""},
+  };
+  for (const StreamRow& row : rows) {
+    TempFolder folder;
+    WriteFile(folder / "FR.TXT", kFrUnscrambled);
+    WriteFile(folder / "FR.lgz", kFrScrambled);
+    const Outcome run = Shell(folder, row.shell);
+    EXPECT_EQ(run.status, row.status) << row.shell << "\n" << run.err;
+    EXPECT_EQ(run.err, row.err) << row.shell;
+    EXPECT_EQ(ReadFile(folder / "FR.TXT"), kFrUnscrambled) << row.shell;
+    EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled) << row.shell;
+  }
+}
+
+// A target that leads, through a link, to another source of the call or to
+// the target of a source before it is refused before anything is written,
+// also when the link's file does not exist yet; the other source is done.
+TEST(CliProgramTest, TargetsThroughLinksAreCheckedAgainstTheWholeCall) {
+  const struct {
+    const char* what;
+    const char* link;
+    std::vector<std::string> arguments;
+    std::string err;
+  } rows[] = {
+      {"a dangling link to the target of a source before it", "../b/FR.lgz", {"scramble", "b/FR.TXT", "a/FR.TXT"},
+       "a/FR.TXT: its target a/FR.lgz is also that of b/FR.TXT, given before it; nothing was written\n"},
+      {"a link to a source after it", "../b/FR.TXT", {"scramble", "a/FR.TXT", "b/FR.TXT"},
+       "a/FR.TXT: its scrambled file a/FR.lgz is the source b/FR.TXT of this call, so writing it would destroy it; "
+       "nothing was written\n"},
+  };
+  for (const auto& row : rows) {
+    TempFolder folder;
+    fs::create_directories(folder / "a");
+    fs::create_directories(folder / "b");
+    WriteFile(folder / "a/FR.TXT", "1\r\nfrom a\r\n");
+    WriteFile(folder / "b/FR.TXT", "1\r\nfrom b\r\n");
+    fs::create_symlink(row.link, folder / "a/FR.lgz");
+    const lgz::testing::ProgramOutcome run = lgz::testing::RunProgram(LGZ_BINARY, row.arguments, folder.path());
+    EXPECT_EQ(run.status, 1) << row.what;
+    EXPECT_EQ(run.out, "b/FR.TXT -> b/FR.lgz: 1 string\n") << row.what;
+    EXPECT_EQ(run.err, row.err) << row.what;
+    EXPECT_EQ(ReadFile(folder / "b/FR.TXT"), "1\r\nfrom b\r\n") << row.what;
+    EXPECT_EQ(ReadFile(folder / "b/FR.lgz"), ScrambledBytes(1, {"from b"})) << row.what;
+    EXPECT_EQ(fs::read_symlink(folder / "a/FR.lgz"), row.link) << row.what;
+  }
+}
 #endif
 
 TEST(CliProgramTest, SamplesConvert) {
