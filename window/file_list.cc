@@ -7,7 +7,8 @@
 #include "window/file_name_model.h"
 #include "window/folder_path.h"
 
-FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileNameModel(this)) {
+FileList::FileList(WatchSystem& watches, QWidget* parent)
+    : QListView(parent), model_(new FileNameModel(watches, this)) {
   static const bool accessible = (QAccessible::installFactory(FileListAccessibility), true);
   Q_UNUSED(accessible);
   setModel(model_);

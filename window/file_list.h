@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QListView>
 
+#include "window/watch_system.h"
+
 class FileNameModel;
 
 // The files of one folder that match a pattern, one name a line, each with
@@ -14,7 +16,7 @@ class FileList : public QListView {
   Q_OBJECT
 
  public:
-  explicit FileList(QWidget* parent = nullptr);
+  explicit FileList(WatchSystem& watches, QWidget* parent = nullptr);
 
   const QByteArray& path() const { return path_; }
   // Lists `path`; pathChanged follows only when that is another folder.

@@ -12,9 +12,9 @@ constexpr int kPauseMs = 200;
 
 }  // namespace
 
-FileNameModel::FileNameModel(QObject* parent)
+FileNameModel::FileNameModel(WatchSystem& watches, QObject* parent)
     : QAbstractListModel(parent),
-      watcher_(EntryKind::kFiles),
+      watcher_(EntryKind::kFiles, watches),
       marks_{SourceMark(SourceState::kNotConverted), SourceMark(SourceState::kOlder),
              SourceMark(SourceState::kUpToDate)} {
   connect(&watcher_, &FolderWatcher::folderChanged, this, [this](const QByteArray& folder) {

@@ -10,6 +10,7 @@
 
 #include "window/folder_reading.h"
 #include "window/folder_watcher.h"
+#include "window/watch_system.h"
 
 // The names of the files in one folder that match a pattern, letter case
 // ignored, sorted by name, each with its state beside it. The folder is read
@@ -21,7 +22,7 @@ class FileNameModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  explicit FileNameModel(QObject* parent = nullptr);
+  explicit FileNameModel(WatchSystem& watches, QObject* parent = nullptr);
 
   // Both read the folder anew.
   void setFolder(const QByteArray& folder);

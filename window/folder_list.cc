@@ -12,7 +12,8 @@
 #include "window/folder_model.h"
 #include "window/folder_path.h"
 
-FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new FolderModel(this)) {
+FolderList::FolderList(WatchSystem& watches, QWidget* parent)
+    : QTreeView(parent), model_(new FolderModel(watches, this)) {
   // Before setModel, so that this runs ahead of the view's own moving of the
   // current row.
   connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderList::noteRemoval);

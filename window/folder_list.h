@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QTreeView>
 
+#include "window/watch_system.h"
+
 class FolderModel;
 
 // The folder tree from the root down, folders only. Its current folder is
@@ -13,7 +15,7 @@ class FolderList : public QTreeView {
   Q_OBJECT
 
  public:
-  explicit FolderList(QWidget* parent = nullptr);
+  explicit FolderList(WatchSystem& watches, QWidget* parent = nullptr);
 
   const QByteArray& path() const { return path_; }
   // Makes `path` current and expands it; pathChanged follows only when that

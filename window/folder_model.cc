@@ -48,11 +48,11 @@ QList<QByteArray> NamesOnTheWay(const QByteArray& path) {
 
 }  // namespace
 
-FolderModel::FolderModel(QObject* parent)
+FolderModel::FolderModel(WatchSystem& watches, QObject* parent)
     : QAbstractItemModel(parent),
       top_(std::make_unique<Folder>(Entry(), nullptr)),
       icon_(QFileIconProvider().icon(QFileIconProvider::Folder)),
-      watcher_(EntryKind::kFolders) {
+      watcher_(EntryKind::kFolders, watches) {
   top_->listed = true;
   top_->subfolders.push_back(std::make_unique<Folder>(EntryNamed("/"), top_.get()));
   connect(&watcher_, &FolderWatcher::folderChanged, this, [this](const QByteArray& path) {

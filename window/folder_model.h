@@ -11,6 +11,7 @@
 
 #include "window/folder_reading.h"
 #include "window/folder_watcher.h"
+#include "window/watch_system.h"
 
 // The folder tree from the root down, one column of names, filled as the view
 // asks: a folder's subfolders are read off the window's thread when it is
@@ -20,7 +21,7 @@ class FolderModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
-  explicit FolderModel(QObject* parent = nullptr);
+  explicit FolderModel(WatchSystem& watches, QObject* parent = nullptr);
   ~FolderModel() override;
 
   // The row of `path`, an absolute folder path in its normal spelling. The

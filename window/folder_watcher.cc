@@ -18,9 +18,10 @@ constexpr unsigned kFilesChanged = kEntriesChanged | IN_CLOSE_WRITE | IN_ATTRIB 
 
 }  // namespace
 
-FolderWatcher::FolderWatcher(EntryKind kind, QObject* parent)
+FolderWatcher::FolderWatcher(EntryKind kind, WatchSystem& system, QObject* parent)
     : QObject(parent),
-      fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+      system_(system),
+      fd_(system.newInstance()),
       mask_(kind == EntryKind::kFiles ? kFilesChanged : kEntriesChanged) {
   if (fd_ < 0) return;
   notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
@@ -34,7 +35,7 @@ FolderWatcher::~FolderWatcher() {
 bool FolderWatcher::addPath(const QByteArray& folder) {
   if (fd_ < 0) return false;
   if (watches_.contains(folder)) return true;
-  const int watch = inotify_add_watch(fd_, folder.constData(), mask_);
+  const int watch = system_.addWatch(fd_, folder, mask_);
   if (watch < 0) return false;
   watches_[folder] = watch;
   paths_[watch].insert(folder);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "window/folder_reading.h"
+#include "window/watch_system.h"
 
 class QSocketNotifier;
 
@@ -20,7 +21,7 @@ class FolderWatcher : public QObject {
  public:
   // A watcher for a list of `kind`: a file list also hears of files written
   // and of changed times, which change a source's state.
-  explicit FolderWatcher(EntryKind kind, QObject* parent = nullptr);
+  FolderWatcher(EntryKind kind, WatchSystem& system, QObject* parent = nullptr);
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;
   ~FolderWatcher() override;
@@ -38,7 +39,8 @@ class FolderWatcher : public QObject {
  private:
   void readEvents();
 
-  int fd_;
+  WatchSystem& system_;
+  int fd_ = -1;
   unsigned mask_;
   QSocketNotifier* notifier_ = nullptr;
   // Two paths to one folder (through a link) share one watch.

@@ -54,8 +54,12 @@ class BusyCursor {
 
 }  // namespace
 
-frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, QWidget* parent)
-    : QWidget(parent), lblDone(new StatusLabel(this)), Dir1(new FolderList(this)), File1(new FileList(this)) {
+frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, const Following& following,
+                 QWidget* parent)
+    : QWidget(parent),
+      lblDone(new StatusLabel(this)),
+      Dir1(new FolderList(*following.watches, this)),
+      File1(new FileList(*following.watches, this)) {
   // Assistive technology takes a top-level widget for a plain panel; this
   // one is the program's window, a frame.
   SetAccessibleRole("frmMain", QAccessible::Window);

@@ -4,9 +4,16 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include "window/watch_system.h"
+
 class FileList;
 class FolderList;
 class StatusLabel;
+
+// How the lists follow the disk: through the watches of `watches`.
+struct Following {
+  WatchSystem* watches = &WatchSystem::Default();
+};
 
 // The program's only window: a folder tree, the language sources of the
 // chosen folder, and a status line. A double-click on a source converts it
@@ -17,7 +24,8 @@ class frmMain : public QWidget {
  public:
   // Both lists start at `start_folder` (bytes, as the file system has them),
   // with the file `start_file` in it selected when given.
-  explicit frmMain(const QByteArray& start_folder, const QByteArray& start_file = {}, QWidget* parent = nullptr);
+  explicit frmMain(const QByteArray& start_folder, const QByteArray& start_file = {},
+                   const Following& following = {}, QWidget* parent = nullptr);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
