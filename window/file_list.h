@@ -40,8 +40,9 @@ class FileList : public QListView {
   void pathChanged(const QByteArray& path);
   void fileActivated();
   // After each read of the folder: `error` is 0, or the errno of why the
-  // folder could not be listed.
-  void listed(const QByteArray& folder, int error);
+  // folder could not be listed; `watched` says whether a watch reports its
+  // changes since.
+  void listed(const QByteArray& folder, int error, bool watched);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -111,12 +111,12 @@ void FileNameModel::read() {
   busy_ = true;
   const quint64 reading = ++reading_;
   // Watched before it is read, so that a change made during the read is not lost.
-  watcher_.addPath(folder_);
-  ReadFolderInBackground(this, folder_, EntryKind::kFiles, pattern_, [this, reading](const Listing& listing) {
+  const bool watched = watcher_.addPath(folder_);
+  ReadFolderInBackground(this, folder_, EntryKind::kFiles, pattern_, [this, reading, watched](const Listing& listing) {
     if (reading != reading_) return;
     busy_ = false;
     merge(listing.entries);
-    emit listed(folder_, listing.error);
+    emit listed(folder_, listing.error, watched);
     pause_.start();
   });
 }

@@ -41,8 +41,8 @@ class FileNameModel : public QAbstractListModel {
 
  signals:
   // After each read: `error` is 0, or the errno of why the folder could not
-  // be listed.
-  void listed(const QByteArray& folder, int error);
+  // be listed; `watched` says whether a watch reports its changes since.
+  void listed(const QByteArray& folder, int error, bool watched);
 
  private:
   void reload();

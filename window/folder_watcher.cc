@@ -2,11 +2,14 @@
 
 #include <QSocketNotifier>
 
+#include <linux/magic.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -16,16 +19,36 @@ constexpr unsigned kEntriesChanged =
 // A file's time set alone (touch -m) is reported as a modification.
 constexpr unsigned kFilesChanged = kEntriesChanged | IN_CLOSE_WRITE | IN_ATTRIB | IN_MODIFY;
 
+// inotify hears of the changes that pass through this machine's kernel only.
+// The file systems that other machines, or a server in user space, change
+// behind its back (NFS, SMB and CIFS, AFS, Ceph, Coda, 9P, and FUSE, which
+// sshfs and the cloud drives are) take a watch, which then stays silent while
+// others change the folder: a folder on them counts as not watched, and is
+// read again on a timer instead. A FUSE file system that only this machine
+// writes to is read again needlessly, which costs a read every few seconds.
+bool ReportsEveryChange(std::uint32_t type) {
+  switch (type) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case FUSE_SUPER_MAGIC:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 FolderWatcher::FolderWatcher(EntryKind kind, WatchSystem& system, QObject* parent)
-    : QObject(parent),
-      system_(system),
-      fd_(system.newInstance()),
-      mask_(kind == EntryKind::kFiles ? kFilesChanged : kEntriesChanged) {
-  if (fd_ < 0) return;
-  notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &FolderWatcher::readEvents);
+    : QObject(parent), system_(system), mask_(kind == EntryKind::kFiles ? kFilesChanged : kEntriesChanged) {
+  open();
 }
 
 FolderWatcher::~FolderWatcher() {
@@ -33,8 +56,13 @@ FolderWatcher::~FolderWatcher() {
 }
 
 bool FolderWatcher::addPath(const QByteArray& folder) {
-  if (fd_ < 0) return false;
   if (watches_.contains(folder)) return true;
+  if (fd_ < 0) open();
+  if (fd_ < 0) return false;
+  // A file system whose type cannot be told is left to the watch itself,
+  // which fails as well where the folder is gone.
+  const std::optional<std::uint32_t> type = system_.fileSystemType(folder);
+  if (type && !ReportsEveryChange(*type)) return false;
   const int watch = system_.addWatch(fd_, folder, mask_);
   if (watch < 0) return false;
   watches_[folder] = watch;
@@ -53,6 +81,13 @@ void FolderWatcher::removePath(const QByteArray& folder) {
     paths_.erase(watch);
     inotify_rm_watch(fd_, watch);
   }
+}
+
+void FolderWatcher::open() {
+  fd_ = system_.newInstance();
+  if (fd_ < 0) return;
+  notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &FolderWatcher::readEvents);
 }
 
 void FolderWatcher::readEvents() {

@@ -26,8 +26,10 @@ class FolderWatcher : public QObject {
   FolderWatcher& operator=(const FolderWatcher&) = delete;
   ~FolderWatcher() override;
 
-  // False when `folder` cannot be watched (it is gone, or the system's limit
-  // of watches is reached). Adding a folder watched already changes nothing.
+  // False when `folder` cannot be watched: it is gone, the user's inotify
+  // instances or watches are used up, or its file system does not report
+  // every change. Adding a folder watched already changes nothing. Without an
+  // instance, each call asks for one again: other programs may have ended.
   bool addPath(const QByteArray& folder);
   void removePath(const QByteArray& folder);
 
@@ -37,6 +39,8 @@ class FolderWatcher : public QObject {
   void folderChanged(const QByteArray& folder);
 
  private:
+  // Gets an inotify instance, when there is one to be had.
+  void open();
   void readEvents();
 
   WatchSystem& system_;

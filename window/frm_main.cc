@@ -5,6 +5,7 @@
 #include <QShortcut>
 
 #include <system_error>
+#include <utility>
 
 #include "window/accessible_role.h"
 #include "window/app_icon.h"
@@ -29,6 +30,7 @@ constexpr QRect kFileListGeometry = Twips(2790, 1140, 3315, 2235);
 const char kFirstText[] = "Double Click on a file to encrypt it";
 const char kWorkingText[] = "Working...";
 const char kDoneText[] = "Done.  Double Click another file to encrypt it.";
+const char kNotWatchedText[] = " is not watched: changes show after F5";
 
 // The label keeps its designed place but reaches across to the file list's
 // right edge, so that its texts are not cut at the designed width.
@@ -43,6 +45,14 @@ QRect LabelGeometry() {
 const char kFocusFrames[] =
     "FolderList, FileList { border: 2px solid palette(mid); }"
     "FolderList:focus, FileList:focus { border: 2px solid palette(highlight); }";
+
+// A notice about `folder`, between `before` and `after`: the label names it
+// as the lists do, its tooltip by its whole path.
+void ShowFolderNotice(StatusLabel& label, const QString& before, const QByteArray& folder, const QString& after) {
+  // The folder's path is normal: no trailing slash, and "/" has no name.
+  const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
+  label.setNotice(before + ShownName(name.isEmpty() ? folder : name) + after, before + ShownName(folder) + after);
+}
 
 class BusyCursor {
  public:
@@ -89,6 +99,12 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, c
     connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
   }
   connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &frmMain::rereadFolders);
+  poll_.setSingleShot(true);
+  poll_.setInterval(following.poll_interval);
+  connect(&poll_, &QTimer::timeout, this, &frmMain::rereadFolders);
+  // The folder shown next is read anew, and its own read says whether it
+  // needs reading again.
+  connect(File1, &FileList::pathChanged, &poll_, &QTimer::stop);
 
   // Each list passes on only a real change of folder, so these two stop as
   // soon as both show the same one.
@@ -131,16 +147,34 @@ void frmMain::convertSelectedFile() {
   File1->announce(name, outcome.detail);
 }
 
-void frmMain::showListingOutcome(const QByteArray& folder, int error) {
-  if (error == 0) {
-    lblDone->clearNotice();
+void frmMain::showListingOutcome(const QByteArray& folder, int error, bool watched) {
+  // A folder that no watch follows is read again a while after each read, so
+  // that the lists follow it all the same. A read that fails tells nothing
+  // of the watch: such a folder goes on being read again.
+  const bool unwatched = error == 0 ? !watched : folder == unwatched_;
+  if (unwatched) {
+    poll_.start();
+  } else {
+    poll_.stop();
+  }
+  if (error != 0) {
+    listing_failed_ = true;
+    ShowFolderNotice(*lblDone, "cannot list ", folder,
+                     ": " + QString::fromLocal8Bit(std::generic_category().message(error)));
     return;
   }
-  const QString cause = QString::fromLocal8Bit(std::generic_category().message(error));
-  // The folder's path is normal: no trailing slash, and "/" has no name.
-  const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
-  lblDone->setNotice("cannot list " + ShownName(name.isEmpty() ? folder : name) + ": " + cause,
-                     "cannot list " + ShownName(folder) + ": " + cause);
+  const bool failure_shown = std::exchange(listing_failed_, false);
+  if (!unwatched) {
+    unwatched_.clear();
+    lblDone->clearNotice();
+  } else if (folder != unwatched_) {
+    // Said once for the folder: the statuses that follow, and its reads,
+    // leave it at that.
+    unwatched_ = folder;
+    ShowFolderNotice(*lblDone, {}, folder, kNotWatchedText);
+  } else if (failure_shown) {
+    lblDone->clearNotice();
+  }
 }
 
 void frmMain::rereadFolders() {

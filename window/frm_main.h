@@ -2,7 +2,10 @@
 #define LGZ_WINDOW_FRM_MAIN_H_
 
 #include <QByteArray>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 #include "window/watch_system.h"
 
@@ -10,9 +13,12 @@ class FileList;
 class FolderList;
 class StatusLabel;
 
-// How the lists follow the disk: through the watches of `watches`.
+// How the lists follow the disk: through the watches of `watches`, and where
+// the shown folder cannot be watched, by reading it again `poll_interval`
+// after each read of it.
 struct Following {
   WatchSystem* watches = &WatchSystem::Default();
+  std::chrono::milliseconds poll_interval{3000};
 };
 
 // The program's only window: a folder tree, the language sources of the
@@ -32,13 +38,17 @@ class frmMain : public QWidget {
 
  private:
   void convertSelectedFile();
-  void showListingOutcome(const QByteArray& folder, int error);
+  void showListingOutcome(const QByteArray& folder, int error, bool watched);
   void rereadFolders();
 
   StatusLabel* lblDone;
   FolderList* Dir1;
   FileList* File1;
   bool converting_ = false;
+  QTimer poll_;
+  // The shown folder when no watch follows it, once the label has said so.
+  QByteArray unwatched_;
+  bool listing_failed_ = false;
 };
 
 #endif  // LGZ_WINDOW_FRM_MAIN_H_

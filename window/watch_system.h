@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <optional>
 
 // The calls to the system that can refuse a folder its watch, behind one seam
 // so that tests can refuse watches as a system out of them does, without
@@ -21,6 +22,9 @@ class WatchSystem {
   // they are once the user's instances or watches are used up.
   virtual int newInstance() = 0;
   virtual int addWatch(int instance, const QByteArray& folder, std::uint32_t mask) = 0;
+  // The type of the file system that holds `folder`, statfs's f_type; none
+  // when it cannot be told.
+  virtual std::optional<std::uint32_t> fileSystemType(const QByteArray& folder) = 0;
 };
 
 #endif  // LGZ_WINDOW_WATCH_SYSTEM_H_

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -35,6 +37,7 @@
 #include "window/folder_reading.h"
 #include "window/frm_main.h"
 #include "window/status_label.h"
+#include "window/watch_system.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ using lgz::testing::WriteFile;
 const QString kFirstText = "Double Click on a file to encrypt it";
 const QString kWorkingText = "Working...";
 const QString kDoneText = "Done.  Double Click another file to encrypt it.";
+const QString kNotWatchedText = " is not watched: changes show after F5";
 
 QByteArray Q(const std::filesystem::path& path) { return QByteArray::fromStdString(path.string()); }
 
@@ -78,8 +82,8 @@ struct Controls {
 
 // The window on a program folder of its own, shown as the program shows it.
 struct OpenWindow {
-  explicit OpenWindow(const std::map<std::string, std::string>& more_files = {})
-      : folder(more_files), form(Q(folder.root.path())), controls(form) {
+  explicit OpenWindow(const std::map<std::string, std::string>& more_files = {}, const Following& following = {})
+      : folder(more_files), form(Q(folder.root.path()), {}, following), controls(form) {
     form.show();
     exposed = QTest::qWaitForWindowExposed(&form);
   }
@@ -179,6 +183,67 @@ bool CurrentRowInView(const FolderList& list) {
   const QRect view = list.viewport()->rect();
   return row.top() >= view.top() && row.bottom() <= view.bottom() && row.intersects(view);
 }
+
+// Refuses watches as a system does that is out of them, or whose file system
+// does not report every change; what it does not refuse, the system does.
+class RefusingWatchSystem : public WatchSystem {
+ public:
+  enum class Refusal { kNoInstance, kNoWatch, kFileSystem };
+
+  // `type` is the file system type that kFileSystem gives refused folders.
+  explicit RefusingWatchSystem(Refusal refusal, std::uint32_t type = NFS_SUPER_MAGIC)
+      : refusal_(refusal), type_(type) {}
+
+  // Until set false, as when other programs end, or the share is unmounted.
+  bool refusing = true;
+  // The name of the folders refused; empty for all. Without an instance, all
+  // are refused.
+  QByteArray refused_name;
+
+  int newInstance() override {
+    if (refusing && refusal_ == Refusal::kNoInstance) return Refuse(EMFILE);
+    return Default().newInstance();
+  }
+
+  int addWatch(int instance, const QByteArray& folder, std::uint32_t mask) override {
+    if (refuses(folder, Refusal::kNoWatch)) return Refuse(ENOSPC);
+    return Default().addWatch(instance, folder, mask);
+  }
+
+  std::optional<std::uint32_t> fileSystemType(const QByteArray& folder) override {
+    if (refuses(folder, Refusal::kFileSystem)) return type_;
+    return Default().fileSystemType(folder);
+  }
+
+ private:
+  static int Refuse(int error) {
+    errno = error;
+    return -1;
+  }
+
+  bool refuses(const QByteArray& folder, Refusal refusal) const {
+    return refusing && refusal_ == refusal && (refused_name.isEmpty() || folder.endsWith('/' + refused_name));
+  }
+
+  Refusal refusal_;
+  std::uint32_t type_;
+};
+
+struct WatchRefusalRow {
+  const char* name;
+  RefusingWatchSystem::Refusal refusal;
+};
+
+const WatchRefusalRow kWatchRefusals[] = {
+    {"no inotify instance left", RefusingWatchSystem::Refusal::kNoInstance},
+    {"no watch left", RefusingWatchSystem::Refusal::kNoWatch},
+    {"a network file system", RefusingWatchSystem::Refusal::kFileSystem},
+};
+
+// A short interval, so that the reads again come quickly here, and a bound
+// on how long the list may take to show a change read again.
+constexpr std::chrono::milliseconds kPollInterval(50);
+constexpr int kPollBoundMs = 3000;
 
 // What the label showed each time it was painted, with the cursor shape of
 // that moment.
@@ -752,6 +817,136 @@ class FrmMainTest : public QObject {
     if (words[0] == "rename") std::filesystem::rename(file, window.root() / "ZZ.TXT");
     QTRY_COMPARE(ShownNames(list), names);
     QCOMPARE(list.fileName(), QByteArray("FR.TXT"));
+  }
+
+  void aFolderThatCannotBeWatchedIsReadAgainAndSaysSoOnce_data() {
+    QTest::addColumn<int>("refusal");
+    for (const WatchRefusalRow& refusal : kWatchRefusals) {
+      QTest::newRow(refusal.name) << static_cast<int>(refusal.refusal);
+    }
+  }
+
+  void aFolderThatCannotBeWatchedIsReadAgainAndSaysSoOnce() {
+    QFETCH(int, refusal);
+    RefusingWatchSystem watches(static_cast<RefusingWatchSystem::Refusal>(refusal));
+    const OpenWindow window({}, Following{&watches, kPollInterval});
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    FileList& list = *controls.File1;
+    const QString name = QString::fromStdString(window.root().filename().string());
+    QTRY_COMPARE(controls.lblDone->status(), name + kNotWatchedText);
+    QCOMPARE(controls.lblDone->toolTip(), QString::fromLocal8Bit(Q(window.root())) + kNotWatchedText);
+    QVERIFY(controls.lblDone->failed());
+
+    WriteFile(window.root() / "AA.TXT", "0\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(ShownNames(list), QStringList({"AA.TXT", "es.Txt", "FR.TXT", "fr.txt"}), kPollBoundMs);
+    std::filesystem::remove(window.root() / "es.Txt");
+    QTRY_COMPARE_WITH_TIMEOUT(ShownNames(list), QStringList({"AA.TXT", "FR.TXT", "fr.txt"}), kPollBoundMs);
+    std::filesystem::create_directory(window.root() / "made");
+    QTRY_COMPARE_WITH_TIMEOUT(SubfolderNames(*controls.Dir1, FolderIndex(*controls.Dir1, window.root())),
+                              QStringList({"made", "other"}), kPollBoundMs);
+    // The reads again leave the notice as it is, and once the status has
+    // taken its place, they do not bring it back.
+    QCOMPARE(controls.lblDone->status(), name + kNotWatchedText);
+    DoubleClick(list, "FR.TXT");
+    QCOMPARE(controls.lblDone->status(), kDoneText);
+    QSignalSpy listed(&list, &FileList::listed);
+    QTRY_VERIFY_WITH_TIMEOUT(listed.count() >= 3, kPollBoundMs);
+    QCOMPARE(controls.lblDone->status(), kDoneText);
+    QVERIFY(!controls.lblDone->failed());
+  }
+
+  // The notice goes once watches are to be had again, or a folder that can
+  // be watched is shown; the reads on a timer stop with it. The notice names
+  // the folder with escapes, as the lists do.
+  void theNoticeGoesOnceTheListsCanFollowTheFolder_data() {
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<QByteArray>("unwatched");
+    QTest::addColumn<bool>("freed");
+    QTest::addColumn<QString>("shown");
+    for (const WatchRefusalRow& refusal : kWatchRefusals) {
+      QTest::addRow("%s, then freed", refusal.name)
+          << static_cast<int>(refusal.refusal) << QByteArray("other") << true << "other";
+    }
+    QTest::newRow("no watch left, then a watched folder shown")
+        << static_cast<int>(RefusingWatchSystem::Refusal::kNoWatch) << QByteArray("other") << false << "other";
+    QTest::newRow("a network file system, then a local one shown")
+        << static_cast<int>(RefusingWatchSystem::Refusal::kFileSystem) << QByteArray("donn\xE9" "es") << false
+        << "donn\\xE9es";
+  }
+
+  void theNoticeGoesOnceTheListsCanFollowTheFolder() {
+    QFETCH(int, refusal);
+    QFETCH(QByteArray, unwatched);
+    QFETCH(bool, freed);
+    QFETCH(QString, shown);
+    RefusingWatchSystem watches(static_cast<RefusingWatchSystem::Refusal>(refusal));
+    watches.refused_name = unwatched;
+    const OpenWindow window({}, Following{&watches, kPollInterval});
+    QVERIFY(window.exposed);
+    const Controls& controls = window.controls;
+    const std::filesystem::path folder = window.root() / unwatched.toStdString();
+    std::filesystem::create_directory(folder);
+    controls.Dir1->setPath(Q(folder));
+    QTRY_COMPARE(controls.lblDone->status(), shown + kNotWatchedText);
+    QCOMPARE(controls.lblDone->toolTip(), ShownName(Q(folder)) + kNotWatchedText);
+
+    std::filesystem::path followed = folder;
+    if (freed) {
+      watches.refusing = false;
+    } else {
+      controls.Dir1->setPath(Q(window.root()));
+      followed = window.root();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(controls.lblDone->status(), kFirstText, kPollBoundMs);
+    QVERIFY(!controls.lblDone->failed());
+    FinishBackgroundReads();
+    // Watched now: no more reads on a timer, and a change shows all the same.
+    QSignalSpy listed(controls.File1, &FileList::listed);
+    QTest::qWait(static_cast<int>(10 * kPollInterval.count()));
+    QCOMPARE(listed.count(), 0);
+    WriteFile(followed / "NEW.TXT", "0\r\n");
+    QTRY_VERIFY(ShownNames(*controls.File1).contains("NEW.TXT"));
+  }
+
+  void onlyFileSystemsThatReportEveryChangeAreWatched_data() {
+    QTest::addColumn<std::uint32_t>("type");
+    QTest::addColumn<bool>("watched");
+    struct FileSystemRow {
+      const char* name;
+      std::uint32_t type;
+      bool watched;
+    };
+    const FileSystemRow rows[] = {
+        {"ext4", EXT4_SUPER_MAGIC, true},
+        {"tmpfs", TMPFS_MAGIC, true},
+        {"btrfs", BTRFS_SUPER_MAGIC, true},
+        {"NFS", NFS_SUPER_MAGIC, false},
+        {"SMB", SMB_SUPER_MAGIC, false},
+        {"CIFS", CIFS_SUPER_MAGIC, false},
+        {"SMB2", SMB2_SUPER_MAGIC, false},
+        {"FUSE", FUSE_SUPER_MAGIC, false},
+        {"9P", V9FS_MAGIC, false},
+        {"AFS", AFS_SUPER_MAGIC, false},
+        {"kAFS", AFS_FS_MAGIC, false},
+        {"Ceph", CEPH_SUPER_MAGIC, false},
+        {"Coda", CODA_SUPER_MAGIC, false},
+    };
+    for (const FileSystemRow& row : rows) QTest::newRow(row.name) << row.type << row.watched;
+  }
+
+  void onlyFileSystemsThatReportEveryChangeAreWatched() {
+    QFETCH(std::uint32_t, type);
+    QFETCH(bool, watched);
+    RefusingWatchSystem watches(RefusingWatchSystem::Refusal::kFileSystem, type);
+    const OpenWindow window({}, Following{&watches, kPollInterval});
+    QVERIFY(window.exposed);
+    QSignalSpy listed(window.controls.File1, &FileList::listed);
+    QTest::keyClick(window.controls.File1, Qt::Key_F5);
+    QTRY_VERIFY(!listed.isEmpty());
+    QCOMPARE(listed.front().at(2).toBool(), watched);
+    const QString name = QString::fromStdString(window.root().filename().string());
+    QCOMPARE(window.controls.lblDone->status(), watched ? kFirstText : name + kNotWatchedText);
   }
 
   void f5ReadsTheFoldersAgain() {
