@@ -18,7 +18,7 @@ QString StringCount(std::int64_t count) {
   return count == 1 ? QStringLiteral("1 string") : QStringLiteral("%1 strings").arg(count);
 }
 
-ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name) {
+ConversionOutcome Attempt(const QByteArray& folder, const QByteArray& file_name) {
   try {
     const lgz::ConversionSummary summary =
         lgz::ConvertLanguageFile(std::filesystem::path(folder.toStdString()), file_name.toStdString());
@@ -39,6 +39,14 @@ ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name)
     const QString text = ShownName(error.what());
     return {false, text, text};
   }
+}
+
+ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name) {
+  ConversionOutcome outcome = Attempt(folder, file_name);
+  // Looked at here, off the window's thread, for the list to show at once: a
+  // folder that no watch follows is not read again for a while.
+  outcome.state = SourceStateOf(folder, file_name);
+  return outcome;
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include "window/folder_reading.h"
+
 // How one conversion ended, in the words the window shows: `label`, after a
 // failure, is the cause short enough for the status line; `detail` is the
-// whole story for its tooltip.
+// whole story for its tooltip. `state` is how the source stands after it.
 struct ConversionOutcome {
   bool succeeded = false;
   QString label;
   QString detail;
+  SourceState state = SourceState::kNotConverted;
 };
 
 // Converts the source `file_name` in `folder` (both bytes, as the file system

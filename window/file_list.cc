@@ -50,6 +50,8 @@ void FileList::announce(const QByteArray& name, const QString& text) {
   QAccessible::updateAccessibility(&event);
 }
 
+void FileList::setState(const QByteArray& name, SourceState state) { model_->setState(name, state); }
+
 QByteArray FileList::fileName() const { return model_->fileName(selectedFile()); }
 
 void FileList::activateFile(const QModelIndex& index) {

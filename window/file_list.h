@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QListView>
 
+#include "window/folder_reading.h"
 #include "window/watch_system.h"
 
 class FileNameModel;
@@ -30,6 +31,9 @@ class FileList : public QListView {
   // Tells assistive technology what became of the file `name`: its row's
   // description says so until the next announcement.
   void announce(const QByteArray& name, const QString& text);
+  // Shows the file `name` in its state `state` at once, whether or not a
+  // watch tells of the change.
+  void setState(const QByteArray& name, SourceState state);
   // The selected file's name without its folder; empty when none is selected.
   QByteArray fileName() const;
   // Selects the file at `index` and asks for it, as a double-click does;

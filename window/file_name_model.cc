@@ -72,6 +72,14 @@ void FileNameModel::setNote(const QByteArray& name, const QString& note) {
   if (name != previous) tell(name);
 }
 
+void FileNameModel::setState(const QByteArray& name, SourceState state) {
+  const QModelIndex row = indexOf(name);
+  if (row.isValid()) changeState(static_cast<std::size_t>(row.row()), state);
+  // A read under way may have looked before the change, and would take it
+  // back: one begun now takes its place.
+  if (busy_) read();
+}
+
 int FileNameModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }
@@ -125,12 +133,7 @@ void FileNameModel::merge(const std::vector<Entry>& listing) {
   RowMerge merge;
   merge.count = [this] { return entries_.size(); };
   merge.at = [this](std::size_t row) -> const Entry& { return entries_[row]; };
-  merge.keep = [this](std::size_t row, const Entry& entry) {
-    if (entries_[row].state == entry.state) return;
-    entries_[row].state = entry.state;
-    const QModelIndex changed = index(static_cast<int>(row));
-    emit dataChanged(changed, changed, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
-  };
+  merge.keep = [this](std::size_t row, const Entry& entry) { changeState(row, entry.state); };
   merge.remove = [this](std::size_t first, std::size_t end) {
     beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(end) - 1);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -144,4 +147,11 @@ void FileNameModel::merge(const std::vector<Entry>& listing) {
     endInsertRows();
   };
   MergeRows(listing, merge);
+}
+
+void FileNameModel::changeState(std::size_t row, SourceState state) {
+  if (entries_[row].state == state) return;
+  entries_[row].state = state;
+  const QModelIndex changed = index(static_cast<int>(row));
+  emit dataChanged(changed, changed, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }

@@ -35,6 +35,9 @@ class FileNameModel : public QAbstractListModel {
   // A word about the file `name` before its state in its description, for
   // assistive technology; one file at a time has one.
   void setNote(const QByteArray& name, const QString& note);
+  // Gives the file `name` its state `state` at once, rather than at the
+  // next read.
+  void setState(const QByteArray& name, SourceState state);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -48,6 +51,7 @@ class FileNameModel : public QAbstractListModel {
   void reload();
   void read();
   void merge(const std::vector<Entry>& listing);
+  void changeState(std::size_t row, SourceState state);
 
   QByteArray folder_;
   QByteArray pattern_;

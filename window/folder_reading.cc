@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -60,6 +61,13 @@ bool Matches(std::string_view name, std::string_view pattern) {
     pattern.remove_prefix(1);
   }
   return name.empty();
+}
+
+// The scrambled file beside the source `name`; none for a name too short to
+// have one.
+std::optional<fs::path> TargetOf(const fs::path& folder, const std::string& name) {
+  if (name.size() < 3) return std::nullopt;
+  return lgz::TargetPath(folder, name);
 }
 
 SourceState StateOf(const fs::path& source, const fs::path& target) {
@@ -121,14 +129,20 @@ Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& p
     const fs::path folder_path(folder.toStdString());
     for (Entry& entry : listing.entries) {
       const std::string name = entry.name.toStdString();
-      if (name.size() < 3) continue;  // no target name to look for
-      const fs::path target = lgz::TargetPath(folder_path, name);
-      if (files.contains(target.filename().native())) entry.state = StateOf(folder_path / name, target);
+      const std::optional<fs::path> target = TargetOf(folder_path, name);
+      if (target && files.contains(target->filename().native())) entry.state = StateOf(folder_path / name, *target);
     }
   }
   // The very order the folder tree looks its rows up in.
   std::sort(listing.entries.begin(), listing.entries.end(), ListsBefore);
   return listing;
+}
+
+SourceState SourceStateOf(const QByteArray& folder, const QByteArray& name) {
+  const fs::path folder_path(folder.toStdString());
+  const std::string source = name.toStdString();
+  const std::optional<fs::path> target = TargetOf(folder_path, source);
+  return target ? StateOf(folder_path / source, *target) : SourceState::kNotConverted;
 }
 
 QThreadPool& FolderReaders() {

@@ -50,6 +50,10 @@ struct Listing {
 // Finding this out may wait on the disk as long as the listing itself does.
 Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& pattern = {});
 
+// How the source `name` in `folder` stands beside its scrambled file now, as
+// ReadFolder would find it; it may wait on the disk.
+SourceState SourceStateOf(const QByteArray& folder, const QByteArray& name);
+
 // The threads that read folders. They are apart from Qt's global pool because
 // the raster paint engine fills large areas on that pool and waits for it:
 // a long read there would hold up painting.

@@ -144,6 +144,7 @@ void frmMain::convertSelectedFile() {
   } else {
     lblDone->setFailure(outcome.label, outcome.detail);
   }
+  File1->setState(name, outcome.state);
   File1->announce(name, outcome.detail);
 }
 

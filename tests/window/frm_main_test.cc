@@ -949,6 +949,31 @@ class FrmMainTest : public QObject {
     QCOMPARE(window.controls.lblDone->status(), watched ? kFirstText : name + kNotWatchedText);
   }
 
+  // Without a watch to hear of the scrambled file, the mark changes as the
+  // conversion ends, long before the next read; reads under way while it
+  // runs, which may have looked before it, do not take the change back.
+  void aConversionShowsItsMarkAtOnceWithoutAWatch_data() {
+    QTest::addColumn<int>("poll_ms");
+    QTest::newRow("no read for an hour") << 3600 * 1000;
+    QTest::newRow("reads under way") << 1;
+  }
+
+  void aConversionShowsItsMarkAtOnceWithoutAWatch() {
+    QFETCH(int, poll_ms);
+    RefusingWatchSystem watches(RefusingWatchSystem::Refusal::kNoWatch);
+    const OpenWindow window({}, Following{&watches, std::chrono::milliseconds(poll_ms)});
+    QVERIFY(window.exposed);
+    FileList& list = *window.controls.File1;
+    const auto state = [&list] { return RowOf(list, "FR.TXT").data(Qt::ToolTipRole).toString(); };
+    QTRY_VERIFY(RowOf(list, "FR.TXT").isValid());
+    QCOMPARE(state(), QString("FR.TXT\nnot scrambled yet"));
+    DoubleClick(list, "FR.TXT");
+    QCOMPARE(window.controls.lblDone->status(), kDoneText);
+    QCOMPARE(state(), QString("FR.TXT\nscrambled, up to date"));
+    FinishBackgroundReads();
+    QCOMPARE(state(), QString("FR.TXT\nscrambled, up to date"));
+  }
+
   void f5ReadsTheFoldersAgain() {
     const OpenWindow window;
     QVERIFY(window.exposed);
