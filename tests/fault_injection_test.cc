@@ -6,7 +6,6 @@
 // process of their own, so that file-size limits and mounts end with it.
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,10 +68,17 @@ Skip ReadOnlyProgramFolder(Layout& layout) {
   return MountReadOnly(layout.folder);
 }
 
-Skip FullProgramFileSystem(Layout& layout) {
+// The program folder on a file system of the row's own, which `mount`
+// makes, with the program's files in it again.
+Skip ProgramFolderOn(Layout& layout, Skip (*mount)(const fs::path&)) {
   if (Skip skip = PrivateMounts(); !skip.empty()) return skip;
-  if (Skip skip = MountSmallFileSystem(layout.folder); !skip.empty()) return skip;
+  if (Skip skip = mount(layout.folder); !skip.empty()) return skip;
   PutProgramFiles(layout.folder);
+  return {};
+}
+
+Skip FullProgramFileSystem(Layout& layout) {
+  if (Skip skip = ProgramFolderOn(layout, MountSmallFileSystem); !skip.empty()) return skip;
   FillUp(layout.folder / "filler");
   return {};
 }
@@ -109,15 +115,21 @@ std::function<Skip(Layout&)> FifoInstead(std::string name) {
   };
 }
 
-// /dev/zero's own numbers as a source never ends; /dev/null's as a target
-// would swallow the file.
-std::function<Skip(Layout&)> DeviceInstead(std::string name, unsigned minor) {
+// /dev/zero's own numbers as a source never end; /dev/null's as a target
+// would swallow the file. The device is the row's own, in a program folder
+// on a tmpfs of its own.
+std::function<Skip(Layout&)> DeviceInstead(std::string name, Device device) {
   return [=](Layout& layout) {
+    if (Skip skip = ProgramFolderOn(layout, MountDeviceFolder); !skip.empty()) return skip;
     fs::remove(layout.folder / name);
-    if (::mknod((layout.folder / name).c_str(), S_IFCHR | 0666, ::makedev(1, minor)) != 0) {
-      return Skip(std::string("cannot make a device node, which needs root outside a nodev mount, here: ") +
-                  std::strerror(errno));
-    }
+    return MakeDevice(layout.folder / name, device);
+  };
+}
+
+std::function<Skip(Layout&)> LinkToDeviceInstead(std::string name, Device device) {
+  return [=, make = DeviceInstead("device", device)](Layout& layout) {
+    if (Skip skip = make(layout); !skip.empty()) return skip;
+    ReplaceWithLink(layout.folder / name, layout.folder / "device");
     return Skip();
   };
 }
@@ -193,11 +205,11 @@ const FaultRow kRows[] = {
     {"SourceIsFifo", FifoInstead("FR.TXT"), false, "this is a FIFO, not a regular file, so it is not read"},
     {"SourceIsLinkToEndlessDevice", LinkInstead("FR.TXT", "/dev/zero"), false,
      "this is a character device, not a regular file, so it is not read"},
-    {"SourceIsDevice", DeviceInstead("FR.TXT", 5), false, "this is a character device, not a regular file"},
+    {"SourceIsDevice", DeviceInstead("FR.TXT", Device::kZero), false, "this is a character device, not a regular file"},
     {"TargetIsFifo", FifoInstead("FR.lgz"), true, "this is a FIFO, not a regular file, so it is not replaced"},
-    {"TargetIsLinkToDevice", LinkInstead("FR.lgz", "/dev/null"), true,
+    {"TargetIsLinkToDevice", LinkToDeviceInstead("FR.lgz", Device::kNull), true,
      "this is a character device, not a regular file, so it is not replaced"},
-    {"TargetIsDevice", DeviceInstead("FR.lgz", 3), true, "this is a character device, not a regular file"},
+    {"TargetIsDevice", DeviceInstead("FR.lgz", Device::kNull), true, "this is a character device, not a regular file"},
     {"TargetIsSocket", SocketInstead("FR.lgz"), true, "this is a socket, not a regular file, so it is not replaced"},
     {"MetadataCannotBeKept", Failing(Operation::kCopyMetadata, EPERM), true, std::strerror(EPERM)},
     {"SyncFolderFails", Failing(Operation::kSyncFolder, EIO), true,

@@ -4,6 +4,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +18,16 @@ namespace lgz::testing {
 namespace {
 
 Skip Failed(const std::string& what) { return what + " here: " + std::strerror(errno); }
+
+// Of major 1, the memory devices.
+unsigned MinorOf(Device device) {
+  switch (device) {
+    case Device::kNull: return 3;
+    case Device::kZero: return 5;
+    case Device::kFull: return 7;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -72,6 +84,31 @@ void RemoveFileSizeLimit() {
   ::getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = limit.rlim_max;
   ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Without nodev, which the file system of the temporary folders may have: a
+// device there cannot be opened.
+Skip MountDeviceFolder(const std::filesystem::path& folder) {
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+    return Failed("cannot mount a tmpfs for devices");
+  }
+  return {};
+}
+
+// A device cgroup or a security module may let the node be made and yet
+// refuse to open it, which would fail the row for the wrong reason.
+Skip MakeDevice(const std::filesystem::path& path, Device device) {
+  if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, MinorOf(device))) != 0) {
+    return Failed("cannot make a device node, which needs root with CAP_MKNOD,");
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Skip skip = Failed("cannot open a device node once made, which a container's device rules may forbid,");
+    ::unlink(path.c_str());
+    return skip;
+  }
+  ::close(fd);
+  return {};
 }
 
 void ReplaceWithFolder(const std::filesystem::path& path) {

@@ -7,8 +7,8 @@
 #include <string>
 
 // Real faults of the disk for the fault tables: mounts, a full file system,
-// a file-size limit, and a snapshot of a folder tree to compare before and
-// after a failure.
+// a file-size limit, devices of the test's own, and a snapshot of a folder
+// tree to compare before and after a failure.
 namespace lgz::testing {
 
 // Why a fault cannot be made on this machine; empty when it was made.
@@ -29,6 +29,20 @@ void FillUp(const std::filesystem::path& file);
 // fails with EFBIG as on a full disk.
 Skip LimitFileSize(std::uint64_t bytes);
 void RemoveFileSizeLimit();
+
+// The character devices that every Linux system has, by the numbers they
+// have there.
+enum class Device { kNull, kZero, kFull };
+
+// A tmpfs over `folder` in which devices can be made. A row that needs a
+// device as a target makes its own there: a fault in the code would
+// otherwise replace the machine's own /dev/null, and every program with it.
+// It must come after PrivateMounts(), so that the devices go with the
+// process.
+Skip MountDeviceFolder(const std::filesystem::path& folder);
+// A device of the same numbers as the system's `device` at `path`, in a
+// folder that MountDeviceFolder() made; it is checked to open.
+Skip MakeDevice(const std::filesystem::path& path, Device device);
 
 // Puts a folder, with a file in it, where the file `path` was.
 void ReplaceWithFolder(const std::filesystem::path& path);

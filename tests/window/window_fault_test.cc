@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstring>
@@ -57,6 +56,15 @@ void PutFiles(const fs::path& folder, const std::string& source_name) {
 
 void NothingToRepair(const fs::path& /*folder*/) {}
 
+// The program folder on a file system of the row's own, which `mount`
+// makes, with the program's files in it again.
+Skip ProgramFolderOn(const fs::path& folder, Skip (*mount)(const fs::path&)) {
+  if (!mounts_unavailable.empty()) return mounts_unavailable;
+  if (Skip skip = mount(folder); !skip.empty()) return skip;
+  PutFiles(folder, "FR.TXT");
+  return {};
+}
+
 const WindowFaultRow kRows[] = {
     {"DiskFull", "FR.TXT", [](const fs::path&) { return lgz::testing::LimitFileSize(1024); },
      [](const fs::path&) { lgz::testing::RemoveFileSizeLimit(); }, true, std::strerror(EFBIG)},
@@ -73,9 +81,7 @@ const WindowFaultRow kRows[] = {
      lgz::testing::Unmount, true, std::strerror(EROFS)},
     {"FullSmallFileSystem", "FR.TXT",
      [](const fs::path& folder) {
-       if (!mounts_unavailable.empty()) return mounts_unavailable;
-       if (Skip skip = lgz::testing::MountSmallFileSystem(folder); !skip.empty()) return skip;
-       PutFiles(folder, "FR.TXT");
+       if (Skip skip = ProgramFolderOn(folder, lgz::testing::MountSmallFileSystem); !skip.empty()) return skip;
        lgz::testing::FillUp(folder / "filler");
        return Skip();
      },
@@ -106,9 +112,9 @@ const WindowFaultRow kRows[] = {
      NothingToRepair, false, "this is a character device, not a regular file"},
     {"SourceIsLinkToDevice", "FR.TXT",
      [](const fs::path& folder) {
-       // The same device as /dev/full, made here.
-       if (mknod((folder / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
-         return Skip("cannot make a device node here (needs root)");
+       if (Skip skip = ProgramFolderOn(folder, lgz::testing::MountDeviceFolder); !skip.empty()) return skip;
+       if (Skip skip = lgz::testing::MakeDevice(folder / "full", lgz::testing::Device::kFull); !skip.empty()) {
+         return skip;
        }
        lgz::testing::ReplaceWithLink(folder / "FR.TXT", folder / "full");
        return Skip();
