@@ -20,6 +20,9 @@
 #include "cli/commands.h"
 #include "conversion/path_text.h"
 #include "conversion/settings.h"
+#ifndef _WIN32
+#include "tests/support/fault_setup.h"
+#endif
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
@@ -105,9 +108,8 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class CliRowTest : public ::testing::TestWithParam<Row> {};
 
-TEST_P(CliRowTest, Holds) {
-  const Row& row = GetParam();
-  TempFolder folder;
+// Runs the row in `folder` and checks all that it gives.
+void CheckRow(const Row& row, const TempFolder& folder) {
   Populate(folder, row.before);
   for (const auto& [name, to] : row.links) fs::create_symlink(to, folder / name);
   const Outcome run = RunIn(folder, row.arguments, row.input);
@@ -116,6 +118,22 @@ TEST_P(CliRowTest, Holds) {
   EXPECT_EQ(run.err, row.err);
   EXPECT_EQ(FilesIn(folder.path()), row.after);
 }
+
+TEST_P(CliRowTest, Holds) { CheckRow(GetParam(), TempFolder()); }
+
+#ifndef _WIN32
+// Rows whose target is a device have a null device of their own in dev/: a
+// fault that replaced the device instead of writing into it would otherwise
+// replace the machine's own /dev/null.
+class CliDeviceRowTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CliDeviceRowTest, Holds) {
+  const TempFolder folder;
+  const lgz::testing::OwnDevices devices(folder / "dev");
+  if (!devices.skip().empty()) GTEST_SKIP() << devices.skip();
+  CheckRow(GetParam(), folder);
+}
+#endif
 
 std::string RowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
 
@@ -384,23 +402,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Row{"ScrambleIntoDevStdout", {"scramble", "FR.TXT", "-o", "/dev/stdout"}, {{"FR.TXT", kFrSource}}, "",
             0, kFrScrambled, "", {{"FR.TXT", kFrSource}}},
-        Row{"ScrambleIntoDevNull", {"scramble", "FR.TXT", "-o", "/dev/null"}, {{"FR.TXT", kFrSource}}, "", 0,
-            "FR.TXT -> /dev/null: 2 strings\n", "", {{"FR.TXT", kFrSource}}},
         Row{"ControlBytesInNamesStayOnOneLine", {"scramble", "a\nb\x1B]0;t\x07.TXT"},
             {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}}, "", 0,
             "a\\nb\\x1B]0;t\\x07.TXT -> a\\nb\\x1B]0;t\\x07.lgz: 0 strings\n", "",
             {{"a\nb\x1B]0;t\x07.TXT", "0\r\n"}, {"a\nb\x1B]0;t\x07.lgz", ScrambledBytes(0, {})}}},
         Row{"UnscrambleIntoDevStdout", {"unscramble", "-o/dev/stdout", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
             0, kFrUnscrambled, "", {{"FR.lgz", kFrScrambled}}},
-        Row{"UnscrambleIntoDevNull", {"unscramble", "FR.lgz", "-o", "/dev/null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "", "",
-            {{"FR.lgz", kFrScrambled}}},
-        Row{"UnscrambleIntoALinkToDevNull", {"unscramble", "FR.lgz", "-o", "null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "",
-            "", {{"FR.lgz", kFrScrambled}, {"null", "-> /dev/null"}}, {{"null", "/dev/null"}}},
         Row{"UnscrambleIntoALinkToTheInput", {"unscramble", "FR.lgz", "-o", "link.lgz"}, {{"FR.lgz", kFrScrambled}}, "",
             1, "",
             "FR.lgz: the output link.lgz is this very file (through a link or another name for it), so writing it "
             "would destroy it; nothing was written\n",
             {{"FR.lgz", kFrScrambled}, {"link.lgz", "-> FR.lgz"}}, {{"link.lgz", "FR.lgz"}}}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, CliDeviceRowTest,
+    ::testing::Values(
+        Row{"ScrambleIntoDevNull", {"scramble", "FR.TXT", "-o", "dev/null"}, {{"FR.TXT", kFrSource}}, "", 0,
+            "FR.TXT -> dev/null: 2 strings\n", "", {{"FR.TXT", kFrSource}}},
+        Row{"UnscrambleIntoDevNull", {"unscramble", "FR.lgz", "-o", "dev/null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "", "",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"UnscrambleIntoALinkToDevNull", {"unscramble", "FR.lgz", "-o", "null"}, {{"FR.lgz", kFrScrambled}}, "", 0, "",
+            "", {{"FR.lgz", kFrScrambled}, {"null", "-> dev/null"}}, {{"null", "dev/null"}}}),
     RowName);
 #endif
 
@@ -638,36 +661,52 @@ Outcome Shell(const TempFolder& folder, const std::string& shell) {
   return run;
 }
 
+struct ProgramRow {
+  std::string shell;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the row in `folder`, with FR.TXT and FR.lgz in it, and checks what it
+// gives; FR.lgz must stay as it was.
+void CheckProgramRow(const ProgramRow& row, const TempFolder& folder) {
+  WriteFile(folder / "FR.TXT", kFrSource);
+  WriteFile(folder / "FR.lgz", kFrScrambled);
+  const Outcome run = Shell(folder, row.shell);
+  EXPECT_EQ(run.status, row.status) << row.shell << "\n" << run.err;
+  EXPECT_TRUE(run.out == row.out) << row.shell;
+  EXPECT_EQ(run.err, row.err) << row.shell;
+  EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled) << row.shell;
+}
+
 TEST(CliProgramTest, StreamsOfTheRealProgram) {
-  struct ProgramRow {
-    std::string shell;
-    int status;
-    std::string out;
-    std::string err;
-  };
   const std::vector<ProgramRow> rows = {
       {"cat FR.TXT | \"$LGZ\" scramble - | \"$LGZ\" unscramble -", 0, kFrUnscrambled, ""},
       {"\"$LGZ\" scramble FR.TXT -o - </dev/null | cat", 0, kFrScrambled, ""},
-      {"\"$LGZ\" --help >/dev/full", 1, "", "lgz: standard output: cannot write: No space left on device\n"},
       {"\"$LGZ\" --version >&-", 1, "", "lgz: standard output: cannot write: Bad file descriptor\n"},
-      {"\"$LGZ\" scramble FR.TXT >/dev/full", 1, "", "lgz: standard output: cannot write: No space left on device\n"},
-      {"\"$LGZ\" unscramble FR.lgz >/dev/full", 1, "",
-       "standard output: cannot write: No space left on device\n"},
-      {"\"$LGZ\" scramble FR.TXT 2>/dev/full; echo $?", 0, "FR.TXT -> FR.lgz: 2 strings\n0\n", ""},
       // Standard input closed: the files it opens then get descriptor 0.
       {"\"$LGZ\" scramble FR.TXT <&- && \"$LGZ\" unscramble FR.lgz <&-", 0,
        "FR.TXT -> FR.lgz: 2 strings\n" + kFrUnscrambled, ""},
-      {"echo 0 >n.md && \"$LGZ\" -q scramble n.md 2>/dev/full; echo $?", 0, "1\n", ""},
+  };
+  for (const ProgramRow& row : rows) CheckProgramRow(row, TempFolder());
+}
+
+// Standard output or error on a full device, the test's own in dev/ rather
+// than the machine's.
+TEST(CliProgramTest, StreamsOnAFullDevice) {
+  const std::vector<ProgramRow> rows = {
+      {"\"$LGZ\" --help >dev/full", 1, "", "lgz: standard output: cannot write: No space left on device\n"},
+      {"\"$LGZ\" scramble FR.TXT >dev/full", 1, "", "lgz: standard output: cannot write: No space left on device\n"},
+      {"\"$LGZ\" unscramble FR.lgz >dev/full", 1, "", "standard output: cannot write: No space left on device\n"},
+      {"\"$LGZ\" scramble FR.TXT 2>dev/full; echo $?", 0, "FR.TXT -> FR.lgz: 2 strings\n0\n", ""},
+      {"echo 0 >n.md && \"$LGZ\" -q scramble n.md 2>dev/full; echo $?", 0, "1\n", ""},
   };
   for (const ProgramRow& row : rows) {
-    TempFolder folder;
-    WriteFile(folder / "FR.TXT", kFrSource);
-    WriteFile(folder / "FR.lgz", kFrScrambled);
-    const Outcome run = Shell(folder, row.shell);
-    EXPECT_EQ(run.status, row.status) << row.shell << "\n" << run.err;
-    EXPECT_TRUE(run.out == row.out) << row.shell;
-    EXPECT_EQ(run.err, row.err) << row.shell;
-    EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled) << row.shell;
+    const TempFolder folder;
+    const lgz::testing::OwnDevices devices(folder / "dev");
+    if (!devices.skip().empty()) GTEST_SKIP() << devices.skip();
+    CheckProgramRow(row, folder);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include "tests/support/test_support.h"
 
@@ -19,14 +20,18 @@ namespace {
 
 Skip Failed(const std::string& what) { return what + " here: " + std::strerror(errno); }
 
-// Of major 1, the memory devices.
-unsigned MinorOf(Device device) {
+struct DeviceNumbers {
+  const char* name;
+  unsigned minor;  // of major 1, the memory devices
+};
+
+DeviceNumbers NumbersOf(Device device) {
   switch (device) {
-    case Device::kNull: return 3;
-    case Device::kZero: return 5;
-    case Device::kFull: return 7;
+    case Device::kNull: return {"null", 3};
+    case Device::kZero: return {"zero", 5};
+    case Device::kFull: return {"full", 7};
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -98,7 +103,8 @@ Skip MountDeviceFolder(const std::filesystem::path& folder) {
 // A device cgroup or a security module may let the node be made and yet
 // refuse to open it, which would fail the row for the wrong reason.
 Skip MakeDevice(const std::filesystem::path& path, Device device) {
-  if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, MinorOf(device))) != 0) {
+  const DeviceNumbers numbers = NumbersOf(device);
+  if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, numbers.minor)) != 0) {
     return Failed("cannot make a device node, which needs root with CAP_MKNOD,");
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -109,6 +115,22 @@ Skip MakeDevice(const std::filesystem::path& path, Device device) {
   }
   ::close(fd);
   return {};
+}
+
+OwnDevices::OwnDevices(std::filesystem::path folder) : folder_(std::move(folder)) {
+  static const Skip private_mounts = PrivateMounts();
+  skip_ = private_mounts;
+  if (!skip_.empty()) return;
+  std::filesystem::create_directory(folder_);
+  skip_ = MountDeviceFolder(folder_);
+  mounted_ = skip_.empty();
+  for (const Device device : {Device::kNull, Device::kZero, Device::kFull}) {
+    if (skip_.empty()) skip_ = MakeDevice(folder_ / NumbersOf(device).name, device);
+  }
+}
+
+OwnDevices::~OwnDevices() {
+  if (mounted_) Unmount(folder_);
 }
 
 void ReplaceWithFolder(const std::filesystem::path& path) {

@@ -44,6 +44,26 @@ Skip MountDeviceFolder(const std::filesystem::path& folder);
 // folder that MountDeviceFolder() made; it is checked to open.
 Skip MakeDevice(const std::filesystem::path& path, Device device);
 
+// A null, a zero and a full device of the test's own, named as in /dev, in
+// a tmpfs over `folder` that goes again with this object. The first of them
+// moves the process into a mount namespace of its own (PrivateMounts()), so
+// no other thread may be running then.
+class OwnDevices {
+ public:
+  explicit OwnDevices(std::filesystem::path folder);
+  OwnDevices(const OwnDevices&) = delete;
+  OwnDevices& operator=(const OwnDevices&) = delete;
+  ~OwnDevices();
+
+  // Why they cannot be made here; empty when they were.
+  const Skip& skip() const { return skip_; }
+
+ private:
+  std::filesystem::path folder_;
+  Skip skip_;
+  bool mounted_ = false;
+};
+
 // Puts a folder, with a file in it, where the file `path` was.
 void ReplaceWithFolder(const std::filesystem::path& path);
 // Puts a symbolic link to `destination` where the file `path` was.
