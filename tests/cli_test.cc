@@ -8,6 +8,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -108,11 +109,57 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class CliRowTest : public ::testing::TestWithParam<Row> {};
 
+#ifndef _WIN32
+// The process's own standard output goes to a file of the test's while this
+// lives. A run told to write to /dev/stdout must write into the stream that
+// it is given; one that went to the real standard output instead then
+// writes no further than that file, whatever the test's output is (a
+// terminal, a log file, /dev/null), and is seen to have done so.
+class OwnStandardOutput {
+ public:
+  OwnStandardOutput() : saved_(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)) {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    const int file = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::dup2(file, STDOUT_FILENO);
+    ::close(file);
+  }
+  OwnStandardOutput(const OwnStandardOutput&) = delete;
+  OwnStandardOutput& operator=(const OwnStandardOutput&) = delete;
+  ~OwnStandardOutput() { GiveBack(); }
+
+  // Gives the process its standard output back; returns what went to it
+  // meanwhile.
+  std::string Restore() {
+    GiveBack();
+    return ReadFile(file_);
+  }
+
+ private:
+  void GiveBack() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+  TempFolder folder_;
+  fs::path file_ = folder_ / "stdout";
+  int saved_;
+};
+#endif
+
 // Runs the row in `folder` and checks all that it gives.
 void CheckRow(const Row& row, const TempFolder& folder) {
   Populate(folder, row.before);
   for (const auto& [name, to] : row.links) fs::create_symlink(to, folder / name);
+#ifndef _WIN32
+  OwnStandardOutput standard_output;
+#endif
   const Outcome run = RunIn(folder, row.arguments, row.input);
+#ifndef _WIN32
+  EXPECT_EQ(standard_output.Restore(), "");
+#endif
   EXPECT_EQ(run.status, row.status) << run.err;
   EXPECT_EQ(run.out, row.out);
   EXPECT_EQ(run.err, row.err);
