@@ -181,12 +181,13 @@ TEST(InterruptTest, FileSizeLimitIsAWriteErrorWithItsMessage) {
 // The program itself ignores SIGXFSZ, whose default would end it silently.
 TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
   Program program;
+  const fs::path out = program.temp / ".out";
   const fs::path err = program.temp / ".err";
   const int status = InChild([&] {
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out_fd, STDOUT_FILENO);
     const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(err_fd, STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
     ::signal(SIGXFSZ, SIG_DFL);
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -197,7 +198,9 @@ TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
   });
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(out), "");
   EXPECT_EQ(ReadFile(err), program.target.string() + ": cannot write the file: " + std::strerror(EFBIG) + "\n");
+  fs::remove(out);
   fs::remove(err);
   EXPECT_EQ(program.Files(), Untouched());
 }

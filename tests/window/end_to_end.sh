@@ -93,7 +93,7 @@ same_as_lgz() {
   name=$(basename "$target")
   mkdir -p "$work/expected"
   cp "$source" "$work/expected/"
-  "$lgz" scramble "$work/expected/$(basename "$source")" >/dev/null
+  "$lgz" -q scramble "$work/expected/$(basename "$source")"
   cmp "$target" "$work/expected/$name" || fail "the window's $name differs from lgz's"
   rm -f "$work/expected/"*
 }

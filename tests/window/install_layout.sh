@@ -29,15 +29,28 @@ desktop="$prefix/share/applications/encrypt-language-files.desktop"
 grep -qx 'Exec=encrypt-language-files %f' "$desktop" || { echo "the desktop entry does not start the window"; exit 1; }
 grep -qx 'Icon=encrypt-language-files' "$desktop" || { echo "the desktop entry lacks the icon"; exit 1; }
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
-"$prefix/bin/lgz" --version >/dev/null
+"$prefix/bin/lgz" --version | grep -q '^lgz '
 # Without a display: --help and --version answer, and the window says in
 # one line why it cannot open.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/encrypt-language-files" --version | grep -q '^encrypt-language-files (lgz) '
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/encrypt-language-files" --help | grep -q '^Usage: '
-status=0
-message=$("$prefix/bin/encrypt-language-files" --help 2>&1 >/dev/full) || status=$?
-[[ $status -eq 1 && $message == *"cannot write to standard output: No space left on device"* ]] || {
-  echo "--help to a full device gave status $status and: $message"; exit 1; }
+# A full device of the test's own rather than the machine's /dev/full, made
+# in a tmpfs of a mount namespace that ends with the command; that needs
+# root outside a container that forbids it.
+devices=$2/devices
+mkdir -p "$devices"
+on_own_full_device() {
+  unshare --mount --propagation private -- bash -c \
+    'mount -t tmpfs -o size=4k devices "$0" && mknod "$0/full" c 1 7 && exec "$@" >"$0/full"' "$devices" "$@"
+}
+if why=$(on_own_full_device true 2>&1); then
+  status=0
+  message=$(on_own_full_device "$prefix/bin/encrypt-language-files" --help 2>&1) || status=$?
+  [[ $status -eq 1 && $message == *"cannot write to standard output: No space left on device"* ]] || {
+    echo "--help to a full device gave status $status and: $message"; exit 1; }
+else
+  echo "not checked: --help to a full device, since none can be made here: $why"
+fi
 status=0
 message=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/encrypt-language-files" one two 2>&1) || status=$?
 [[ $status -eq 2 && $message == *"encrypt-language-files: more than one folder or file given"* ]] || {
