@@ -109,6 +109,11 @@ bool SetSwitch(const std::string& name, CommandLine& command_line) {
   return true;
 }
 
+UsageError UnreadableSourceEncoding(const std::string& encoding, const std::string& why) {
+  return UsageError("--from-code " + Printable(encoding) + ": " + why +
+                    "; convert the file first, e.g. with iconv -t UTF-8");
+}
+
 // iconv is asked here, so that an unknown name is a mistake of the command
 // line rather than a failure of every file.
 void CheckCodePages(const CodePages& code_pages, Action action) {
@@ -124,9 +129,14 @@ void CheckCodePages(const CodePages& code_pages, Action action) {
     }
     // Sources are read, and unscramble writes them, byte by byte.
     if (!KeepsAsciiSeparators(code_pages.from)) {
-      throw UsageError("--from-code " + Printable(code_pages.from) +
-                       ": language sources must keep commas, quotes, digits and line ends as single ASCII bytes "
-                       "(UTF-8 or a single-byte code page); convert the file first, e.g. with iconv -t UTF-8");
+      throw UnreadableSourceEncoding(code_pages.from,
+                                     "language sources must keep commas, quotes, digits and line ends as single "
+                                     "ASCII bytes (UTF-8 or a single-byte code page)");
+    }
+    if (HasShiftStates(code_pages.from)) {
+      throw UnreadableSourceEncoding(code_pages.from,
+                                     "it has shift states, in which the bytes of a character can be quotes, commas "
+                                     "or line ends, and language sources are read byte by byte");
     }
   } catch (const std::invalid_argument& error) {
     throw UsageError(Printable(error.what()));

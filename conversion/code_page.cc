@@ -1,6 +1,8 @@
 #include "conversion/code_page.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "conversion/code_page_errors.h"
 
@@ -48,6 +50,25 @@ bool KeepsAsciiSeparators(const std::string& encoding) {
   } catch (const CodePageError&) {
     return false;
   }
+}
+
+bool HasShiftStates(const std::string& encoding) {
+  // Without shift states a text converts to what its characters convert to
+  // one by one. With them each conversion shifts out of the initial state
+  // and back, so a character twice in one text gives other bytes than two
+  // conversions of it. One character of each script that a shifted run may
+  // hold, since a code page lacks most of them: Latin, Cyrillic, Chinese
+  // and Japanese, Korean.
+  CodePageConverter converter("UTF-8", encoding);
+  for (const std::string_view character : {"\xC3\xA9", "\xD0\x96", "\xE4\xB8\xAD", "\xEA\xB0\x80"}) {
+    try {
+      const std::string once = converter.Convert(character);
+      if (converter.Convert(std::string(character) + std::string(character)) != once + once) return true;
+    } catch (const CodePageError&) {
+      // The code page lacks it; the other characters tell.
+    }
+  }
+  return false;
 }
 
 }  // namespace lgz

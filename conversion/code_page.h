@@ -63,6 +63,15 @@ class CodePageConverter {
 // Throws std::invalid_argument when the platform knows no such encoding.
 bool KeepsAsciiSeparators(const std::string& encoding);
 
+// Whether `encoding` has shift states (ISO-2022-JP and the rest of the
+// ISO-2022 family, UTF-7, HZ): bytes that change what the bytes after them
+// mean, so that in a shifted run the bytes of a character can be quotes,
+// commas or line ends, and a language source in it cannot be read item by
+// item although it keeps the ASCII separators. Meant for encodings that do
+// keep them: a byte order mark at the start of each text counts as a shift.
+// Throws std::invalid_argument when the platform knows no such encoding.
+bool HasShiftStates(const std::string& encoding);
+
 }  // namespace lgz
 
 #endif  // LGZ_CONVERSION_CODE_PAGE_H_

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "conversion/code_page.h"
 #include "conversion/path_text.h"
 #include "conversion/settings.h"
 #ifndef _WIN32
@@ -411,8 +412,56 @@ INSTANTIATE_TEST_SUITE_P(
         // the result's size.
         Row{"ResultLongerThanFourTimesTheText", {"scramble", "--from-code=CP1251", "--to-code=ISO-2022-JP", "-"}, {},
             "1\r\n" + Repeated("\xE6" "a", 40) + "\r\n", 0,
-            ScrambledBytes(1, {Repeated("\x1B$B'X\x1B(B" "a", 40)}), "", {}}),
+            ScrambledBytes(1, {Repeated("\x1B$B'X\x1B(B" "a", 40)}), "", {}},
+        // The strings of a scrambled file are whole records, which shift
+        // states cannot break.
+        Row{"UnscrambleFromStringsWithShiftStates", {"unscramble", "--from-code=UTF-8", "--to-code=ISO-2022-JP", "-"},
+            {}, ScrambledBytes(2, {"\x1B$BF|K\\\x1B(B", "A"}), 0,
+            "2\r\n\"\xE6\x97\xA5\xE6\x9C\xAC\"\r\n\"A\"\r\n", "", {}}),
     RowName);
+
+// Sources in code pages with shift states, "\u25A1\u25A1" in each: in
+// ISO-2022-JP its bytes are 22 22 22 22, two doubled quotes when read byte
+// by byte. They are refused before anything is read or written; those whose
+// shift sequences are not even ASCII with the separators say so.
+std::vector<Row> ShiftStateRows() {
+  const std::string shift_states =
+      "it has shift states, in which the bytes of a character can be quotes, commas or line ends, and language "
+      "sources are read byte by byte";
+  const std::string not_ascii =
+      "language sources must keep commas, quotes, digits and line ends as single ASCII bytes (UTF-8 or a "
+      "single-byte code page)";
+  const struct {
+    const char* name;
+    const char* encoding;
+    const std::string& why;
+  } cases[] = {
+      {"Iso2022Jp", "ISO-2022-JP", shift_states},
+      {"Iso2022Jp2", "ISO-2022-JP-2", shift_states},
+      {"Iso2022Jp3", "ISO-2022-JP-3", shift_states},
+      {"Iso2022Cn", "ISO-2022-CN", shift_states},
+      {"Iso2022CnExt", "ISO-2022-CN-EXT", shift_states},
+      {"Iso2022Kr", "ISO-2022-KR", not_ascii},
+      {"Utf7", "UTF-7", not_ascii},
+  };
+  const std::string squares = "\xE2\x96\xA1\xE2\x96\xA1";
+  const Files scrambled = {{"J.lgz", ScrambledBytes(1, {squares})}};
+  std::vector<Row> rows;
+  for (const auto& c : cases) {
+    const Files source = {{"J.TXT", CodePageConverter("UTF-8", c.encoding).Convert("1\r\n\"" + squares + "\"\r\n")}};
+    const std::string refused = Usage("--from-code " + std::string(c.encoding) + ": " + c.why +
+                                      "; convert the file first, e.g. with iconv -t UTF-8");
+    rows.push_back({std::string("Scramble") + c.name,
+                    {"scramble", "--from-code", c.encoding, "--to-code=UTF-8", "J.TXT"}, source, "", 2, "", refused,
+                    source});
+    rows.push_back({std::string("Unscramble") + c.name,
+                    {"unscramble", "--from-code", c.encoding, "--to-code=UTF-8", "J.lgz", "-o", "J.TXT"}, scrambled,
+                    "", 2, "", refused, scrambled});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShiftStates, CliRowTest, ::testing::ValuesIn(ShiftStateRows()), RowName);
 #endif
 
 INSTANTIATE_TEST_SUITE_P(
