@@ -22,7 +22,8 @@ struct CodePages {
 };
 
 // A character that cannot be converted: `offset` is where it starts in the
-// text given to CodePageConverter::Convert, what() says which one and why.
+// text given to CodePageConverter::Convert, what() says which one and why;
+// 0 when the converter did not say which (see Convert).
 class CodePageError : public std::runtime_error {
  public:
   CodePageError(std::size_t offset, const std::string& message) : std::runtime_error(message), offset_(offset) {}
@@ -45,7 +46,9 @@ class CodePageConverter {
 
   // Throws CodePageError for a character that the target lacks, bytes that
   // are no character of the source encoding, and a text that ends inside a
-  // character.
+  // character; for the text as a whole when the converter fails without
+  // pointing at any (iconv's //IGNORE, which leaves out what it cannot
+  // convert and then fails).
   std::string Convert(std::string_view text);
 
  private:

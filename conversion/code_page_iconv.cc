@@ -24,6 +24,22 @@ iconv_t Open(const std::string& from, const std::string& to) {
   return descriptor;
 }
 
+// The errno of a conversion through `convert`, in the state it is in, that
+// fails without converting anything of `rest`; 0 when something converts.
+// It tells whether iconv stopped at the fault: under //IGNORE it leaves out
+// what it cannot convert and may stop anywhere after it, or at the end.
+int FailureAtOnce(iconv_t convert, std::string_view rest) {
+  if (rest.empty()) return 0;
+  char* in = const_cast<char*>(rest.data());
+  std::size_t in_left = rest.size();
+  // Room for any one character with its shift sequences.
+  char scratch[64];
+  char* out = scratch;
+  std::size_t out_left = sizeof scratch;
+  if (::iconv(convert, &in, &in_left, &out, &out_left) != kIconvFailed || in_left != rest.size()) return 0;
+  return errno;
+}
+
 // The code point of the character at the start of `text`, through `decode`
 // (to UTF-32), or nothing when its bytes are no character at all.
 std::optional<std::uint32_t> CodePointAt(iconv_t decode, std::string_view text) {
@@ -84,10 +100,13 @@ std::string CodePageConverter::Convert(std::string_view text) {
   };
   char* in = const_cast<char*>(text.data());
   std::size_t in_left = text.size();
-  if (const int error = convert(&in, &in_left); error != 0) {
+  if (convert(&in, &in_left) != 0) {
+    // A byte or a character is named only where iconv points at it.
     const auto offset = static_cast<std::size_t>(in - text.data());
     const std::string_view rest = text.substr(offset);
+    const int error = FailureAtOnce(descriptors_->convert, rest);
     if (error == EINVAL) throw IncompleteCharacter(offset, rest, from_);
+    if (error != EILSEQ) throw Unconvertible(from_, to_);
     const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, rest);
     if (!code_point) throw InvalidByte(offset, rest.front(), from_);
     throw UnmappableCharacter(offset, *code_point, to_);

@@ -131,7 +131,7 @@ std::string CodePageConverter::Convert(std::string_view text) {
     if (!Narrow(descriptors_->to, *wide)) throw UnmappableCharacter(offset, CodePoint(*wide), to_);
     offset += length;
   }
-  throw CodePageError(0, "the text cannot be converted from " + from_ + " to " + to_);
+  throw Unconvertible(from_, to_);
 }
 
 }  // namespace lgz

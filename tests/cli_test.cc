@@ -413,6 +413,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ResultLongerThanFourTimesTheText", {"scramble", "--from-code=CP1251", "--to-code=ISO-2022-JP", "-"}, {},
             "1\r\n" + Repeated("\xE6" "a", 40) + "\r\n", 0,
             ScrambledBytes(1, {Repeated("\x1B$B'X\x1B(B" "a", 40)}), "", {}},
+        // //IGNORE leaves out what it cannot convert and then fails where it
+        // stopped: at the end, or, past its first block, at a character that
+        // converts. Neither is the one that failed.
+        Row{"IgnoredCharacterAtTheEnd", {"check", "--from-code=UTF-8", "--to-code=ASCII//IGNORE", "FR.TXT"},
+            {{"FR.TXT", "1\r\nx\xC3\xA9\r\n"}}, "", 1, "",
+            "FR.TXT:2: string 1: the text cannot be converted from UTF-8 to ASCII//IGNORE\n",
+            {{"FR.TXT", "1\r\nx\xC3\xA9\r\n"}}},
+        Row{"IgnoredCharacterFarBeforeWhereTheConverterStops",
+            {"check", "--from-code=UTF-8", "--to-code=ASCII//IGNORE", "-"}, {},
+            "1\r\n\xC3\xA9" + std::string(9000, 'a') + "\r\n", 1, "",
+            "-:2: string 1: the text cannot be converted from UTF-8 to ASCII//IGNORE\n", {}},
         // The strings of a scrambled file are whole records, which shift
         // states cannot break.
         Row{"UnscrambleFromStringsWithShiftStates", {"unscramble", "--from-code=UTF-8", "--to-code=ISO-2022-JP", "-"},
