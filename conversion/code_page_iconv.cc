@@ -40,13 +40,21 @@ int FailureAtOnce(iconv_t convert, std::string_view rest) {
   return errno;
 }
 
-// The code point of the character at the start of `text`, through `decode`
-// (to UTF-32), or nothing when its bytes are no character at all.
-std::optional<std::uint32_t> CodePointAt(iconv_t decode, std::string_view text) {
+// The code point of the character at `offset` in `text`, through `decode`
+// (to UTF-32), or nothing when its bytes are no character at all. The
+// bytes before it are decoded too, for the shift state that they leave.
+std::optional<std::uint32_t> CodePointAt(iconv_t decode, std::string_view text, std::size_t offset) {
   ::iconv(decode, nullptr, nullptr, nullptr, nullptr);
   // iconv's interface is not const-correct; it never writes the input.
   char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
+  std::size_t in_left = offset;
+  while (in_left != 0) {
+    char before[256];
+    char* out = before;
+    std::size_t out_left = sizeof before;
+    if (::iconv(decode, &in, &in_left, &out, &out_left) == kIconvFailed && errno != E2BIG) return std::nullopt;
+  }
+  in_left = text.size() - offset;
   unsigned char code[4] = {};
   char* out = reinterpret_cast<char*>(code);
   std::size_t out_left = sizeof code;
@@ -107,7 +115,7 @@ std::string CodePageConverter::Convert(std::string_view text) {
     const int error = FailureAtOnce(descriptors_->convert, rest);
     if (error == EINVAL) throw IncompleteCharacter(offset, rest, from_);
     if (error != EILSEQ) throw Unconvertible(from_, to_);
-    const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, rest);
+    const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, text, offset);
     if (!code_point) throw InvalidByte(offset, rest.front(), from_);
     throw UnmappableCharacter(offset, *code_point, to_);
   }

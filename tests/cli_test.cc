@@ -424,6 +424,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"check", "--from-code=UTF-8", "--to-code=ASCII//IGNORE", "-"}, {},
             "1\r\n\xC3\xA9" + std::string(9000, 'a') + "\r\n", 1, "",
             "-:2: string 1: the text cannot be converted from UTF-8 to ASCII//IGNORE\n", {}},
+        // The character that fails follows one that converts in the same
+        // shifted run: 0x30 0x21 is U+4E9C there, not "0!".
+        Row{"CharacterInAShiftedRun", {"unscramble", "--from-code=CP1252", "--to-code=ISO-2022-JP", "-"}, {},
+            ScrambledBytes(1, {"\x1B$B!_0!\x1B(B"}), 1, "", "-: string 1: the character U+4E9C has no code in CP1252\n",
+            {}},
         // The strings of a scrambled file are whole records, which shift
         // states cannot break.
         Row{"UnscrambleFromStringsWithShiftStates", {"unscramble", "--from-code=UTF-8", "--to-code=ISO-2022-JP", "-"},
