@@ -38,6 +38,10 @@ CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, 
   return CodePageError(offset, "the character " + std::string(name) + " has no code in " + to);
 }
 
+CodePageError Substituted(const std::string& to) {
+  return CodePageError(0, "the text holds characters that " + to + " lacks, which its converter would write as others");
+}
+
 CodePageError Unconvertible(const std::string& from, const std::string& to) {
   return CodePageError(0, "the text cannot be converted from " + from + " to " + to);
 }

@@ -35,7 +35,8 @@ class CodePageError : public std::runtime_error {
 
 // Converts text from one encoding to another with the platform's converter
 // (iconv; MultiByteToWideChar and WideCharToMultiByte on Windows), without
-// any substitute: a character that the target lacks is an error, never a "?".
+// any substitute: a character that the target lacks is an error, never a "?",
+// even where the target's name asks for substitutes (iconv's //TRANSLIT).
 class CodePageConverter {
  public:
   // Throws std::invalid_argument when the platform knows either name not.

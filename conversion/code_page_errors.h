@@ -21,6 +21,9 @@ CodePageError InvalidByte(std::size_t offset, char byte, const std::string& from
 std::invalid_argument UnknownConversion(const std::string& from, const std::string& to);
 // The character at `offset`, `code_point`, has no code in `to`.
 CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to);
+// The converter to `to` would write characters that `to` lacks as others
+// (iconv's //TRANSLIT: "?", or "e" for "é").
+CodePageError Substituted(const std::string& to);
 // Converting from `from` to `to` failed where no byte or character can be
 // named.
 CodePageError Unconvertible(const std::string& from, const std::string& to);

@@ -88,44 +88,42 @@ CodePageConverter::CodePageConverter(const std::string& from, const std::string&
 CodePageConverter::~CodePageConverter() = default;
 
 std::string CodePageConverter::Convert(std::string_view text) {
-  // Back to the initial shift state, in case the last call failed midway.
-  ::iconv(descriptors_->convert, nullptr, nullptr, nullptr, nullptr);
-  std::string result(text.size() * 4 + 16, '\0');
-  char* out = result.data();
-  std::size_t out_left = result.size();
-  // One iconv() call, with the result grown until what it makes fits;
-  // returns 0 or the errno of its failure.
-  const auto convert = [&](char** in, std::size_t* in_left) {
-    for (;;) {
-      if (::iconv(descriptors_->convert, in, in_left, &out, &out_left) != kIconvFailed) return 0;
-      const int error = errno;
-      if (error != E2BIG) return error;
-      const auto used = static_cast<std::size_t>(out - result.data());
-      result.resize(result.size() * 2);
-      out = result.data() + used;
-      out_left = result.size() - used;
+  std::string result;
+  // iconv counts the characters it writes as others (//TRANSLIT) only in a
+  // call that succeeds: a result that does not fit is made again, whole, in
+  // twice the room.
+  for (std::size_t room = text.size() * 4 + 16;; room *= 2) {
+    // Back to the initial shift state, in case the last call failed midway.
+    ::iconv(descriptors_->convert, nullptr, nullptr, nullptr, nullptr);
+    result.resize(room);
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
+    char* out = result.data();
+    std::size_t out_left = result.size();
+    const std::size_t substitutes = ::iconv(descriptors_->convert, &in, &in_left, &out, &out_left);
+    if (substitutes == kIconvFailed) {
+      if (errno == E2BIG) continue;
+      // A byte or a character is named only where iconv points at it.
+      const auto offset = static_cast<std::size_t>(in - text.data());
+      const std::string_view rest = text.substr(offset);
+      const int error = FailureAtOnce(descriptors_->convert, rest);
+      if (error == EINVAL) throw IncompleteCharacter(offset, rest, from_);
+      if (error != EILSEQ) throw Unconvertible(from_, to_);
+      const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, text, offset);
+      if (!code_point) throw InvalidByte(offset, rest.front(), from_);
+      throw UnmappableCharacter(offset, *code_point, to_);
     }
-  };
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  if (convert(&in, &in_left) != 0) {
-    // A byte or a character is named only where iconv points at it.
-    const auto offset = static_cast<std::size_t>(in - text.data());
-    const std::string_view rest = text.substr(offset);
-    const int error = FailureAtOnce(descriptors_->convert, rest);
-    if (error == EINVAL) throw IncompleteCharacter(offset, rest, from_);
-    if (error != EILSEQ) throw Unconvertible(from_, to_);
-    const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, text, offset);
-    if (!code_point) throw InvalidByte(offset, rest.front(), from_);
-    throw UnmappableCharacter(offset, *code_point, to_);
+    // A code page with shift states (ISO-2022-JP) ends each string in its
+    // initial state, where the quote and line end after it are plain ASCII.
+    if (::iconv(descriptors_->convert, nullptr, nullptr, &out, &out_left) == kIconvFailed) {
+      const int error = errno;
+      if (error == E2BIG) continue;
+      throw std::system_error(error, std::generic_category(), "cannot end the string in " + to_);
+    }
+    if (substitutes != 0) throw Substituted(to_);
+    result.resize(static_cast<std::size_t>(out - result.data()));
+    return result;
   }
-  // A code page with shift states (ISO-2022-JP) ends each string in its
-  // initial state, where the quote and line end after it are plain ASCII.
-  if (const int error = convert(nullptr, nullptr); error != 0) {
-    throw std::system_error(error, std::generic_category(), "cannot end the string in " + to_);
-  }
-  result.resize(static_cast<std::size_t>(out - result.data()));
-  return result;
 }
 
 }  // namespace lgz

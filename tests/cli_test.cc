@@ -424,6 +424,21 @@ INSTANTIATE_TEST_SUITE_P(
             {"check", "--from-code=UTF-8", "--to-code=ASCII//IGNORE", "-"}, {},
             "1\r\n\xC3\xA9" + std::string(9000, 'a') + "\r\n", 1, "",
             "-:2: string 1: the text cannot be converted from UTF-8 to ASCII//IGNORE\n", {}},
+        // //TRANSLIT writes what it cannot convert as something else, "?" at
+        // the least, and converts without failing; lgz writes no substitute.
+        Row{"TransliteratedCharacter", {"check", "--from-code=UTF-8", "--to-code=ASCII//TRANSLIT", "-"}, {},
+            "2\r\nabc\r\nx\xE4\xB8\xADy\r\n", 1, "",
+            "-:3: string 2: the text holds characters that ASCII//TRANSLIT lacks, which its converter would write "
+            "as others\n",
+            {}},
+        // "EUR" for the euro sign, in a result that needs more than the first
+        // guess of its room.
+        Row{"TransliteratedCharacterInALongerResult",
+            {"check", "--from-code=CP1251", "--to-code=ISO-2022-JP//TRANSLIT", "-"}, {},
+            "1\r\n\x88" + Repeated("\xE6" "a", 40) + "\r\n", 1, "",
+            "-:2: string 1: the text holds characters that ISO-2022-JP//TRANSLIT lacks, which its converter would "
+            "write as others\n",
+            {}},
         // The character that fails follows one that converts in the same
         // shifted run: 0x30 0x21 is U+4E9C there, not "0!".
         Row{"CharacterInAShiftedRun", {"unscramble", "--from-code=CP1252", "--to-code=ISO-2022-JP", "-"}, {},
