@@ -220,7 +220,11 @@ void SourceItemReader::Spill() {
 void SourceItemReader::ReadQuoted(std::size_t limit) {
   while (item_length_ <= limit) {
     if (Available() == 0) {
-      Fail("a string starts with a double quote on this line but its closing quote is missing", item_line());
+      // The line is 0 when the file could not be read again to count it.
+      const std::int64_t line = item_line();
+      Fail(std::string("a string starts with a double quote") + (line == 0 ? "" : " on this line") +
+               " but its closing quote is missing",
+           line);
     }
     // The text up to the first quote stays where it is; from there on, the
     // rest of the buffer closes up over the second halves of doubled quotes,

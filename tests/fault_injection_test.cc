@@ -22,6 +22,7 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
+#include "conversion/testing/memory_file_system.h"
 #include "tests/support/case_insensitive_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/fault_setup.h"
@@ -361,6 +362,30 @@ TEST_P(FaultTest, GivesAClearErrorAndLeavesEveryFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<FaultRow>& row) { return row.param.name; });
+
+// The line of a fault is counted by reading the source again; when that
+// fails, the message names no line and does not point at one either.
+TEST(ReadAgainTest, AFaultWhoseLineCannotBeCountedNamesNone) {
+  const struct {
+    const char* name;
+    std::string source;
+    std::string message;
+  } rows[] = {
+      {"ClosingQuoteMissing", "1\r\n\"abc", "a string starts with a double quote but its closing quote is missing"},
+  };
+  for (const auto& row : rows) {
+    MemoryFileSystem memory;
+    memory.SetFile("FR.TXT", row.source);
+    FaultInjectingFileSystem faulty(memory, Operation::kReadAgain, EIO);
+    try {
+      ScrambleLanguageSource("FR.TXT", [](std::string_view) {}, ConversionOptions{}, faulty);
+      ADD_FAILURE() << row.name << ": no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.line(), 0) << row.name;
+      EXPECT_EQ(error.message(), row.message) << row.name;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace lgz::testing

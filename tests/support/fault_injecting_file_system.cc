@@ -72,7 +72,8 @@ FaultInjectingFileSystem::FaultInjectingFileSystem(FileSystem& base, Operation f
 
 std::unique_ptr<SequentialFile> FaultInjectingFileSystem::OpenForReading(const std::filesystem::path& path) {
   std::unique_ptr<SequentialFile> file = base().OpenForReading(path);
-  if (!Fails(Operation::kRead, path)) return file;
+  const bool again = !opened_.insert(path).second;
+  if (!Fails(Operation::kRead, path) && !(again && Fails(Operation::kReadAgain, path))) return file;
   return std::make_unique<FailingSequentialFile>(path, std::move(file), error_number_);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "conversion/file_system.h"
@@ -12,7 +13,9 @@
 namespace lgz::testing {
 
 // The operations of the file-system seam that can be made to fail.
-enum class Operation { kRead, kAppend, kCopyMetadata, kSync, kClose, kRename, kSyncFolder };
+// kReadAgain is a read of a file opened before, as when the reader reads a
+// source again to find the line of a fault.
+enum class Operation { kRead, kReadAgain, kAppend, kCopyMetadata, kSync, kClose, kRename, kSyncFolder };
 
 // Passes every call on to another file system, except that the chosen
 // operation fails the way the system call behind it fails: with the given
@@ -37,6 +40,7 @@ class FaultInjectingFileSystem final : public ForwardingFileSystem {
   Operation failing_;
   int error_number_;
   std::filesystem::path only_;
+  std::set<std::filesystem::path> opened_;
 };
 
 }  // namespace lgz::testing
