@@ -88,6 +88,10 @@ std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
   return count;
 }
 
+std::int64_t LineWithin(std::int64_t line, std::string_view text, std::size_t offset) {
+  return line == 0 ? 0 : line + LineEndsBefore(text, offset);
+}
+
 template <typename Line>
 void ContentWarnings::Scan(std::string_view text, Line line) {
   if (!all_utf8_ || IsAscii(text)) return;
@@ -97,7 +101,7 @@ void ContentWarnings::Scan(std::string_view text, Line line) {
       all_utf8_ = false;
       return;
     }
-    if (!first_non_ascii_line_) first_non_ascii_line_ = line() + LineEndsBefore(text, i);
+    if (!first_non_ascii_line_) first_non_ascii_line_ = LineWithin(line(), text, i);
     i += length;
   }
 }

@@ -55,7 +55,7 @@ ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemRead
         converted = converter->Convert(string);
       } catch (const CodePageError& error) {
         throw Error(path, "string " + std::to_string(number) + ": " + error.what(),
-                    source.item_line() + LineEndsBefore(string, error.offset()));
+                    LineWithin(source.item_line(), string, error.offset()));
       }
       string = converted;
       length = string.size();

@@ -90,5 +90,10 @@ TEST(ContentWarningsTest, LineEndsBeforeCountsCrLfOnce) {
   EXPECT_EQ(LineEndsBefore("abc", 99), 0);
 }
 
+TEST(ContentWarningsTest, LineWithinAnItemIsKnownOnlyWhenTheItemsIs) {
+  EXPECT_EQ(LineWithin(3, "a\r\nb\nc", 6), 5);
+  EXPECT_EQ(LineWithin(0, "a\r\nb\nc", 6), 0);
+}
+
 }  // namespace
 }  // namespace lgz

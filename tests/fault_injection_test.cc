@@ -363,27 +363,43 @@ TEST_P(FaultTest, GivesAClearErrorAndLeavesEveryFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<FaultRow>& row) { return row.param.name; });
 
+// What scrambling FR.TXT tells: its error, else its first warning.
+std::string Told(FileSystem& file_system, const ConversionOptions& options) {
+  try {
+    const ConversionSummary summary = ScrambleLanguageSource("FR.TXT", [](std::string_view) {}, options, file_system);
+    if (summary.warnings.empty()) return "nothing";
+    const Warning& warning = summary.warnings.front();
+    return DiagnosticText(warning.path, warning.line, "warning: " + warning.message);
+  } catch (const Error& error) {
+    return error.what();
+  }
+}
+
 // The line of a fault is counted by reading the source again; when that
-// fails, the message names no line and does not point at one either.
+// fails, the message names no line, not even one counted within the item,
+// and does not point at one either.
 TEST(ReadAgainTest, AFaultWhoseLineCannotBeCountedNamesNone) {
+  const ConversionOptions to_cp1252{{}, {"UTF-8", "CP1252"}, false, false};
+  const ConversionOptions with_warnings{{}, {}, true, false};
   const struct {
     const char* name;
     std::string source;
-    std::string message;
+    ConversionOptions options;
+    std::string told;
   } rows[] = {
-      {"ClosingQuoteMissing", "1\r\n\"abc", "a string starts with a double quote but its closing quote is missing"},
+      {"ClosingQuoteMissing", "1\r\n\"abc", {},
+       "FR.TXT: a string starts with a double quote but its closing quote is missing"},
+      {"UnmappableCharacterOnTheItemsSecondLine", "2\r\nok\r\n\"a\r\n\xE4\xB8\xAD\"\r\n", to_cp1252,
+       "FR.TXT: string 2: the character U+4E2D has no code in CP1252"},
+      {"Utf8OnTheItemsSecondLine", "1\r\n\"a\r\n\xC3\xA9\"\r\n", with_warnings,
+       "FR.TXT: warning: the text is UTF-8 and is written byte for byte, so a program that reads a single-byte "
+       "code page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE"},
   };
   for (const auto& row : rows) {
     MemoryFileSystem memory;
     memory.SetFile("FR.TXT", row.source);
     FaultInjectingFileSystem faulty(memory, Operation::kReadAgain, EIO);
-    try {
-      ScrambleLanguageSource("FR.TXT", [](std::string_view) {}, ConversionOptions{}, faulty);
-      ADD_FAILURE() << row.name << ": no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.line(), 0) << row.name;
-      EXPECT_EQ(error.message(), row.message) << row.name;
-    }
+    EXPECT_EQ(Told(faulty, row.options), row.told) << row.name;
   }
 }
 
