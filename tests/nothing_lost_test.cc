@@ -57,17 +57,6 @@ struct Program {
   Snapshot Files() const { return TakeSnapshot(temp.path()); }
 };
 
-// Why unnamed new files cannot be had in `folder`, or "" when they can: the
-// file layer then falls back to named ones, and a row meant for unnamed
-// files would test the named ones instead.
-Skip WhyNoUnnamedFiles(const fs::path& folder) {
-  if (::access("/proc/self/fd", X_OK) != 0) return "/proc/self/fd is missing, so unnamed files cannot be named";
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return "the file system of " + folder.string() + " has no unnamed files: " + std::strerror(errno);
-  ::close(fd);
-  return "";
-}
-
 // Runs `body` in a child process and returns its wait status. The child
 // ends with _exit(body()), or by a signal.
 int InChild(const std::function<int()>& body) {

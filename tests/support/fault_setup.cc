@@ -133,6 +133,14 @@ OwnDevices::~OwnDevices() {
   if (mounted_) Unmount(folder_);
 }
 
+Skip WhyNoUnnamedFiles(const std::filesystem::path& folder) {
+  if (::access("/proc/self/fd", X_OK) != 0) return "/proc/self/fd is missing, so unnamed files cannot be named";
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return "the file system of " + folder.string() + " has no unnamed files: " + std::strerror(errno);
+  ::close(fd);
+  return "";
+}
+
 void ReplaceWithFolder(const std::filesystem::path& path) {
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);

@@ -29,6 +29,10 @@ void FillUp(const std::filesystem::path& file);
 // fails with EFBIG as on a full disk.
 Skip LimitFileSize(std::uint64_t bytes);
 void RemoveFileSizeLimit();
+// Why unnamed new files cannot be had in `folder`, or "" when they can: the
+// file layer then falls back to named ones, and a row meant for unnamed
+// files would test the named ones instead.
+Skip WhyNoUnnamedFiles(const std::filesystem::path& folder);
 
 // The character devices that every Linux system has, by the numbers they
 // have there.
