@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "conversion/atomic_file.h"
 #include "conversion/error.h"
@@ -29,22 +31,28 @@ constexpr unsigned kMaxScramblingThreads = 4;
 constexpr unsigned kFlushingThreads = 8;
 
 // Calls `work(worker, item)` for every item below `items`, on up to `threads`
-// threads (the calling one alone when one is enough); `worker` tells the
-// threads apart. `work` must not throw.
+// threads, the calling one among them; `worker` tells the threads apart.
+// `work` must not throw. Threads that cannot be had leave their share to the
+// others; any other failure to start one is thrown once the started ones
+// have stopped.
 template <typename Work>
-void ForEachItem(std::size_t items, unsigned threads, Work work) {
+void ForEachItem(std::size_t items, unsigned threads, const StartThread& start_thread, Work work) {
   const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, items));
   std::atomic<std::size_t> next{0};
   const auto run = [&](unsigned worker) {
     for (std::size_t item = next++; item < items; item = next++) work(worker, item);
   };
-  if (count <= 1) {
-    run(0);
-    return;
+  std::vector<std::jthread> helpers;
+  try {
+    for (unsigned worker = 1; worker < count; ++worker) helpers.push_back(start_thread([&run, worker] { run(worker); }));
+  } catch (...) {
+    if (!IsLackOfThreads(std::current_exception())) {
+      next = items;
+      throw;
+    }
   }
-  std::vector<std::jthread> pool;
-  pool.reserve(count);
-  for (unsigned worker = 0; worker < count; ++worker) pool.emplace_back(run, worker);
+  run(0);
+  for (std::jthread& helper : helpers) helper.join();
 }
 
 unsigned ScramblingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxScramblingThreads); }
@@ -70,8 +78,10 @@ void Fail(Pending& pending) {
 // `scramblers` holds one for each thread, made when first needed and kept
 // from batch to batch.
 void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> jobs, const ConversionOptions& options,
-                   FileSystem& file_system, std::vector<std::unique_ptr<Scrambler>>& scramblers) {
-  ForEachItem(batch.size(), static_cast<unsigned>(scramblers.size()), [&](unsigned worker, std::size_t item) {
+                   FileSystem& file_system, std::vector<std::unique_ptr<Scrambler>>& scramblers,
+                   const StartThread& start_thread) {
+  const auto threads = static_cast<unsigned>(scramblers.size());
+  ForEachItem(batch.size(), threads, start_thread, [&](unsigned worker, std::size_t item) {
     Pending& pending = batch[item];
     try {
       if (!scramblers[worker]) scramblers[worker] = std::make_unique<Scrambler>(options.settings, file_system);
@@ -87,8 +97,8 @@ void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> job
   });
 }
 
-void FlushBatch(std::vector<Pending>& batch) {
-  ForEachItem(batch.size(), kFlushingThreads, [&](unsigned /*worker*/, std::size_t item) {
+void FlushBatch(std::vector<Pending>& batch, const StartThread& start_thread) {
+  ForEachItem(batch.size(), kFlushingThreads, start_thread, [&](unsigned /*worker*/, std::size_t item) {
     Pending& pending = batch[item];
     if (!pending.file) return;
     try {
@@ -97,6 +107,19 @@ void FlushBatch(std::vector<Pending>& batch) {
       Fail(pending);
     }
   });
+}
+
+// A thread for the batch could not be started, and not for want of
+// resources: the jobs that have not failed already fail, their new files
+// dropped, and so removed.
+void GiveUp(std::vector<Pending>& batch, const std::exception& failure) {
+  for (Pending& pending : batch) {
+    if (pending.outcome.error) continue;
+    pending.outcome.error = std::make_exception_ptr(
+        Error(pending.outcome.source, "cannot start a thread for the work: " + std::string(failure.what()) +
+                                          "; nothing was written"));
+    pending.file.reset();
+  }
 }
 
 // Puts every flushed file in place, in the order of the sources, then
@@ -137,14 +160,19 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
 }  // namespace
 
 void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
-                             const std::function<void(const FileOutcome&)>& report, FileSystem& file_system) {
+                             const std::function<void(const FileOutcome&)>& report, FileSystem& file_system,
+                             const StartThread& start_thread) {
   std::vector<std::unique_ptr<Scrambler>> scramblers(ScramblingThreads());
   for (std::size_t first = 0; first < jobs.size(); first += kFilesPerBatch) {
     const std::span<const ScrambleJob> batch_jobs(jobs.data() + first, std::min(kFilesPerBatch, jobs.size() - first));
     std::vector<Pending> batch(batch_jobs.size());
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].outcome.source = batch_jobs[i].source;
-    ScrambleBatch(batch, batch_jobs, options, file_system, scramblers);
-    FlushBatch(batch);
+    try {
+      ScrambleBatch(batch, batch_jobs, options, file_system, scramblers, start_thread);
+      FlushBatch(batch, start_thread);
+    } catch (const std::exception& failure) {
+      GiveUp(batch, failure);
+    }
     PublishBatch(batch, file_system);
     for (const Pending& pending : batch) report(pending.outcome);
   }

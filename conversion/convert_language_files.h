@@ -8,6 +8,7 @@
 
 #include "conversion/convert_language_file.h"
 #include "conversion/file_system.h"
+#include "conversion/thread_start.h"
 
 namespace lgz {
 
@@ -39,10 +40,17 @@ struct FileOutcome {
 // each thread and for each file of a batch of files, whatever the number and
 // the size of the sources.
 //
+// The threads come from `start_thread`. One that cannot be started for want
+// of resources (a limit of processes or of memory) leaves the work to those
+// that did start, down to the calling thread alone. Any other failure to
+// start one fails every job of its batch that has not failed already, with
+// an lgz::Error naming its source, and leaves their targets untouched.
+//
 // `file_system` is used from several threads at once.
 void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
                              const std::function<void(const FileOutcome&)>& report,
-                             FileSystem& file_system = FileSystem::Default());
+                             FileSystem& file_system = FileSystem::Default(),
+                             const StartThread& start_thread = StartStandardThread);
 
 }  // namespace lgz
 

@@ -8,15 +8,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "conversion/error.h"
+#include "conversion/posix_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/fault_setup.h"
 #include "tests/support/test_support.h"
 
 namespace lgz::testing {
@@ -178,6 +189,212 @@ TEST(ConvertLanguageFilesTest, ManySourcesOverSeveralBatchesAreReportedInOrder) 
   }
   EXPECT_EQ(NamesIn(folder.path()), names);
 }
+
+// --- Threads that cannot be started ----------------------------------------
+
+enum class Phase { kScrambling, kFlushing };
+
+// The file system of the conversion and the starter of its threads at once:
+// from the `fail_from`th thread that `phase` asks for on, every start fails
+// with `failure`. The new files made tell the phases apart: the scrambling
+// asks for all its threads before the first is made, since the threads it
+// starts wait until the calling thread has made one (or a start has failed),
+// and the flushing only once they are all made.
+class ThreadStartFaults final : public ForwardingFileSystem {
+ public:
+  ThreadStartFaults(FileSystem& base, Phase phase, int fail_from, std::exception_ptr failure)
+      : ForwardingFileSystem(base), phase_(phase), fail_from_(fail_from), failure_(std::move(failure)) {}
+
+  std::unique_ptr<NewFile> CreateNewFile(const fs::path& folder, std::string_view name_hint) override {
+    std::unique_ptr<NewFile> file = base().CreateNewFile(folder, name_hint);
+    made_ = true;
+    Release();
+    return file;
+  }
+
+  std::jthread Start(std::function<void()> body) {
+    const Phase asking = made_ ? Phase::kFlushing : Phase::kScrambling;
+    if (asking == phase_ && ++asked_ >= fail_from_) {
+      Release();
+      std::rethrow_exception(failure_);
+    }
+    return std::jthread([this, body = std::move(body)] {
+      released_.wait(false);
+      body();
+    });
+  }
+
+  // How many threads the phase asked for, the one that failed among them.
+  int asked() const { return asked_; }
+
+ private:
+  void Release() {
+    released_ = true;
+    released_.notify_all();
+  }
+
+  const Phase phase_;
+  const int fail_from_;
+  const std::exception_ptr failure_;
+  std::atomic<bool> made_{false};
+  std::atomic<bool> released_{false};
+  int asked_ = 0;  // only the calling thread asks
+};
+
+struct ThreadStartRow {
+  const char* name;
+  Phase phase;
+  int fail_from;
+  std::function<std::exception_ptr()> failure;
+};
+
+void PrintTo(const ThreadStartRow& row, std::ostream* out) { *out << row.name; }
+
+std::exception_ptr SystemFailure(std::errc error) {
+  return std::make_exception_ptr(std::system_error(std::make_error_code(error)));
+}
+
+std::exception_ptr NoThreadLeft() { return SystemFailure(std::errc::resource_unavailable_try_again); }
+std::exception_ptr NoMemory() { return std::make_exception_ptr(std::bad_alloc()); }
+std::exception_ptr NotPermitted() { return SystemFailure(std::errc::operation_not_permitted); }
+std::exception_ptr NoThreadsHere() { return std::make_exception_ptr(std::runtime_error("no threads here")); }
+
+// Ten sources in one folder, each with an old target, so that both phases
+// ask for several threads; `bad`, when given, has bad content.
+struct ThreadStartFolder {
+  static constexpr int kSources = 10;
+  TempFolder folder;
+  std::vector<fs::path> sources;
+
+  explicit ThreadStartFolder(std::optional<int> bad = std::nullopt) {
+    for (int i = 0; i < kSources; ++i) {
+      const std::string name = "S" + std::to_string(i);
+      WriteFile(folder / (name + ".TXT"), i == bad ? "bad\r\n" : SourceText(name));
+      WriteFile(folder / (name + ".lgz"), OldTarget(name));
+      sources.push_back(folder / (name + ".TXT"));
+    }
+  }
+  std::string Target(int i) const { return ReadFile(folder / ("S" + std::to_string(i) + ".lgz")); }
+  // Every source and its target, and nothing else: no new file left.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (int i = 0; i < kSources; ++i) names.insert({"S" + std::to_string(i) + ".TXT", "S" + std::to_string(i) + ".lgz"});
+    return names;
+  }
+};
+
+std::vector<FileOutcome> ScrambleWith(const ThreadStartFolder& files, ThreadStartFaults& faults) {
+  std::vector<FileOutcome> outcomes;
+  ScrambleLanguageSources(
+      Jobs(files.sources), ConversionOptions{}, [&](const FileOutcome& outcome) { outcomes.push_back(outcome); },
+      faults, [&faults](std::function<void()> body) { return faults.Start(std::move(body)); });
+  return outcomes;
+}
+
+// The phase asked for fewer threads than the row fails at: this machine
+// has fewer processors than the row is about.
+Skip NotAskedFor(const ThreadStartRow& row, const ThreadStartFaults& faults) {
+  if (faults.asked() >= row.fail_from) return "";
+  return "the phase asked for " + std::to_string(faults.asked()) + " threads only, on this machine";
+}
+
+class LackOfThreadsTest : public ::testing::TestWithParam<ThreadStartRow> {};
+
+// A limit of processes or of memory leaves the work to the threads that
+// started, down to the calling one alone: every source is still scrambled,
+// and no more threads are asked for once one could not be had.
+TEST_P(LackOfThreadsTest, EverySourceIsStillScrambled) {
+  const ThreadStartRow& row = GetParam();
+  const ThreadStartFolder files;
+  ThreadStartFaults faults(FileSystem::Default(), row.phase, row.fail_from, row.failure());
+  const std::vector<FileOutcome> outcomes = ScrambleWith(files, faults);
+  ASSERT_EQ(outcomes.size(), files.sources.size());
+  for (int i = 0; i < ThreadStartFolder::kSources; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    EXPECT_EQ(outcomes[at].source, files.sources[at]) << "reported out of order";
+    EXPECT_FALSE(outcomes[at].error) << i;
+    EXPECT_EQ(files.Target(i), NewTarget("S" + std::to_string(i))) << i;
+  }
+  EXPECT_EQ(NamesIn(files.folder.path()), files.Names());
+  if (const Skip skip = NotAskedFor(row, faults); !skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_EQ(faults.asked(), row.fail_from) << "asked for more threads after one could not be had";
+}
+
+std::string RowName(const ::testing::TestParamInfo<ThreadStartRow>& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachThread, LackOfThreadsTest,
+    ::testing::Values(ThreadStartRow{"FirstScramblingThread", Phase::kScrambling, 1, NoThreadLeft},
+                      ThreadStartRow{"SecondScramblingThread", Phase::kScrambling, 2, NoThreadLeft},
+                      ThreadStartRow{"LastScramblingThread", Phase::kScrambling, 3, NoThreadLeft},
+                      ThreadStartRow{"FirstFlushingThread", Phase::kFlushing, 1, NoThreadLeft},
+                      ThreadStartRow{"SecondFlushingThread", Phase::kFlushing, 2, NoThreadLeft},
+                      ThreadStartRow{"LastFlushingThread", Phase::kFlushing, 7, NoThreadLeft},
+                      ThreadStartRow{"FirstScramblingThreadNoMemory", Phase::kScrambling, 1, NoMemory},
+                      ThreadStartRow{"SecondScramblingThreadNoMemory", Phase::kScrambling, 2, NoMemory},
+                      ThreadStartRow{"FirstFlushingThreadNoMemory", Phase::kFlushing, 1, NoMemory},
+                      ThreadStartRow{"LastFlushingThreadNoMemory", Phase::kFlushing, 7, NoMemory}),
+    RowName);
+
+class ThreadStartFailureTest : public ::testing::TestWithParam<std::tuple<ThreadStartRow, bool>> {};
+
+// Any other failure to start a thread fails the batch's sources, each with
+// its message, except one that failed already, which keeps its own: the bad
+// source, once the flushing asks for threads, while a failure of the
+// scrambling's comes before any source is read. No target changes, and no
+// new file stays, named or not.
+TEST_P(ThreadStartFailureTest, FailsEverySourceAndLeavesNoNewFile) {
+  const auto& [row, unnamed] = GetParam();
+  constexpr int kBad = 4;
+  const ThreadStartFolder files(kBad);
+  if (unnamed) {
+    if (const Skip why = WhyNoUnnamedFiles(files.folder.path()); !why.empty()) GTEST_SKIP() << why;
+  }
+  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+  const std::exception_ptr failure = row.failure();
+  ThreadStartFaults faults(*posix, row.phase, row.fail_from, failure);
+  const std::vector<FileOutcome> outcomes = ScrambleWith(files, faults);
+  if (const Skip skip = NotAskedFor(row, faults); !skip.empty()) GTEST_SKIP() << skip;
+  std::string reason;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    reason = error.what();
+  }
+  ASSERT_EQ(outcomes.size(), files.sources.size());
+  for (int i = 0; i < ThreadStartFolder::kSources; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    EXPECT_EQ(outcomes[at].source, files.sources[at]) << "reported out of order";
+    ASSERT_TRUE(outcomes[at].error) << i;
+    try {
+      std::rethrow_exception(outcomes[at].error);
+    } catch (const Error& error) {
+      EXPECT_EQ(error.path(), files.sources[at]);
+      if (i == kBad && row.phase == Phase::kFlushing) {
+        EXPECT_NE(error.message().find("the first item must be the number of strings"), std::string::npos)
+            << error.what();
+      } else {
+        EXPECT_EQ(error.message(), "cannot start a thread for the work: " + reason + "; nothing was written");
+      }
+    }
+    EXPECT_EQ(files.Target(i), OldTarget("S" + std::to_string(i))) << i;
+  }
+  EXPECT_EQ(NamesIn(files.folder.path()), files.Names());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachThread, ThreadStartFailureTest,
+    ::testing::Combine(
+        ::testing::Values(ThreadStartRow{"FirstScramblingThread", Phase::kScrambling, 1, NotPermitted},
+                          ThreadStartRow{"SecondScramblingThread", Phase::kScrambling, 2, NotPermitted},
+                          ThreadStartRow{"FirstFlushingThread", Phase::kFlushing, 1, NotPermitted},
+                          ThreadStartRow{"LastFlushingThread", Phase::kFlushing, 7, NotPermitted},
+                          ThreadStartRow{"SecondScramblingThreadOther", Phase::kScrambling, 2, NoThreadsHere},
+                          ThreadStartRow{"SecondFlushingThreadOther", Phase::kFlushing, 2, NoThreadsHere}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ThreadStartRow, bool>>& row) {
+      return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "Unnamed" : "Named");
+    });
 
 TEST(ConvertLanguageFilesTest, NoSourcesNoReports) {
   int reports = 0;

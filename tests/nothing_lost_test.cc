@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -667,6 +668,57 @@ TEST(SwapTest, TargetFlippingToALinkNeverCostsTheInput) {
     done = true;
     flipper.join();
     EXPECT_EQ(ReadFile(input), before) << (unscramble ? "unscramble" : "scramble") << ", " << refused << " refused";
+// --- A limit of processes --------------------------------------------------
+
+// A limit of processes, as a container's pids limit gives, lets lgz start
+// few threads or none besides its own: every source is still scrambled and
+// reported. RLIMIT_NPROC counts the processes and threads of the real user,
+// so the program runs as a user of its own, made up for the test, with no
+// other process to count; root is not limited at all.
+TEST(ProcessLimitTest, ProgramUnderALimitOfProcessesScramblesEverySource) {
+  if (Skip skip = NeedsRoot(); !skip.empty()) GTEST_SKIP() << "the test changes to another user, which " << skip;
+  const auto user = static_cast<uid_t>(2000000000U + static_cast<unsigned>(::getpid()));
+  for (const rlim_t processes : {1U, 2U, 4U}) {
+    TempFolder temp;
+    std::vector<std::string> sources;
+    std::string reports;
+    std::set<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+      const std::string name = "S" + std::to_string(i);
+      WriteFile(temp / (name + ".TXT"), PlainSource({name}));
+      sources.push_back(name + ".TXT");
+      reports += name + ".TXT -> " + name + ".lgz: 1 string\n";
+      names.insert({name + ".TXT", name + ".lgz"});
+    }
+    ::chown(temp.path().c_str(), user, user);
+    const fs::path out = temp / ".out";
+    const fs::path err = temp / ".err";
+    const int status = InChild([&] {
+      const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_fd, STDERR_FILENO) < 0) return 125;
+      const rlimit limit{processes, processes};
+      if (::chdir(temp.path().c_str()) != 0 || ::setrlimit(RLIMIT_NPROC, &limit) != 0 || ::setgroups(0, nullptr) != 0 ||
+          ::setgid(user) != 0 || ::setuid(user) != 0) {
+        return 126;
+      }
+      std::vector<char*> argv = {const_cast<char*>(LGZ_BINARY), const_cast<char*>("scramble")};
+      for (std::string& source : sources) argv.push_back(source.data());
+      argv.push_back(nullptr);
+      ::execv(LGZ_BINARY, argv.data());
+      return 127;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << " at " << processes << " processes";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), reports) << processes << " processes";
+    EXPECT_EQ(ReadFile(err), "") << processes << " processes";
+    fs::remove(out);
+    fs::remove(err);
+    EXPECT_EQ(NamesIn(temp.path()), names) << processes << " processes";
+    for (int i = 0; i < 10; ++i) {
+      const std::string name = "S" + std::to_string(i);
+      EXPECT_EQ(ReadFile(temp / (name + ".lgz")), ScrambledBytes(1, {name})) << name;
+    }
   }
 }
 
