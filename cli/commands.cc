@@ -436,7 +436,14 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
         const StandardStreamFiles& files) {
   bool output_failure_reported = false;
-  int status = Dispatch(arguments, out, err, in, files, output_failure_reported);
+  int status = kExitFailure;
+  try {
+    status = Dispatch(arguments, out, err, in, files, output_failure_reported);
+  } catch (const std::exception& error) {
+    // Memory that ran out where no file is concerned: while the arguments
+    // were parsed, or a report was made. The run ends there, as a failure.
+    err << "lgz: " << error.what() << '\n';
+  }
   // Every line that lgz meant to print must have reached its stream, as with
   // GNU tools: a full disk or a closed standard output is a failure. When a
   // write has already failed (a long text is written at once), errno still

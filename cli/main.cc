@@ -1,4 +1,6 @@
 #include <clocale>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,6 +18,15 @@
 #include "conversion/signal_cleanup.h"
 
 namespace {
+
+// Run() reports its own failures; what comes before it is memory that ran
+// out while the arguments were gathered, said without taking any more.
+int Unfinished(const std::exception& error) {
+  static_cast<void>(std::fputs("lgz: ", stderr));
+  static_cast<void>(std::fputs(error.what(), stderr));
+  static_cast<void>(std::fputs("\n", stderr));
+  return lgz::cli::kExitFailure;
+}
 
 int RunLgz(const std::vector<std::string>& arguments) {
   // Messages show names and items in the user's own characters. Only the
@@ -44,10 +55,20 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);
-  std::vector<std::string> arguments;
-  for (int index = 1; index < argc; ++index) arguments.push_back(lgz::PathText(argv[index]));
-  return RunLgz(arguments);
+  try {
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index) arguments.push_back(lgz::PathText(argv[index]));
+    return RunLgz(arguments);
+  } catch (const std::exception& error) {
+    return Unfinished(error);
+  }
 }
 #else
-int main(int argc, char** argv) { return RunLgz(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  try {
+    return RunLgz(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    return Unfinished(error);
+  }
+}
 #endif

@@ -7,11 +7,14 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -27,6 +30,32 @@
 #endif
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
+
+// Every allocation of the test program passes through here, so that a test
+// can make one of them fail: the nth from when it sets the count, on
+// whichever thread it comes.
+namespace {
+std::atomic<std::int64_t> allocations_before_failure{0};  // 0: none fails
+}  // namespace
+
+// GCC pairs the free() below with the new-expressions that it inlines into,
+// not with the malloc() of this operator new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  if (allocations_before_failure.load(std::memory_order_relaxed) > 0 && allocations_before_failure.fetch_sub(1) == 1) {
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace lgz {
 namespace {
@@ -736,6 +765,56 @@ TEST(CliTest, AFailedWriteOfEitherStreamExitsWithOne) {
   EXPECT_EQ(cli::Run({"-q", "scramble", "notes.md"}, out, err, in), 1);
   fs::current_path(before);
   EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled);
+}
+
+// Memory that runs out at any one allocation of a run, on any thread: lgz
+// ends with its usual status or with 1, never by an abort, and leaves the
+// target as it was or whole, and no temporary file.
+TEST(CliTest, MemoryRunningOutAtAnyAllocationEndsTheRunWithAStatus) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+  } rows[] = {
+      {{"--key", "256", "scramble", "FR.TXT"}, 2},
+      {{"--version"}, 0},
+      {{"scramble", "FR.TXT", "ES.TXT", "-"}, 0},
+      {{"check", "FR.TXT"}, 0},
+      {{"unscramble", "FR.lgz"}, 0},
+  };
+  TempFolder folder;
+  WriteFile(folder / "ES.TXT", "1\r\nuno\r\n");
+  WriteFile(folder / "FR.TXT", kFrSource);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  for (const auto& row : rows) {
+    int failures = 0;
+    for (std::int64_t nth = 1;; ++nth) {
+      WriteFile(folder / "FR.lgz", kFrScrambled);
+      fs::remove(folder / "ES.lgz");
+      std::istringstream in(kFrSource);
+      std::ostringstream out;
+      std::ostringstream err;
+      allocations_before_failure = nth;
+      const int status = cli::Run(row.arguments, out, err, in);
+      const bool failed = allocations_before_failure.exchange(0) <= 0;
+      if (!failed) break;
+      const std::string shown = ::testing::PrintToString(row.arguments) + " failing allocation " + std::to_string(nth);
+      if (status != row.status) {
+        EXPECT_EQ(status, 1) << shown;
+        ++failures;
+      }
+      EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled) << shown;
+      const std::set<std::string> names = NamesIn(folder.path());
+      EXPECT_TRUE(names == (std::set<std::string>{"ES.TXT", "FR.TXT", "FR.lgz"}) ||
+                  names == (std::set<std::string>{"ES.TXT", "ES.lgz", "FR.TXT", "FR.lgz"}))
+          << shown << ": " << ::testing::PrintToString(names);
+      if (names.contains("ES.lgz")) {
+        EXPECT_EQ(ReadFile(folder / "ES.lgz"), ScrambledBytes(1, {"uno"})) << shown;
+      }
+    }
+    EXPECT_GT(failures, 0) << ::testing::PrintToString(row.arguments);
+  }
+  fs::current_path(before);
 }
 
 TEST(CliTest, HelpAndVersion) {
