@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/standard_streams.h"
+#include "cli/stream_close.h"
 #include "conversion/convert_language_file.h"
 #include "conversion/convert_language_files.h"
 #include "conversion/error.h"
@@ -23,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kStandardOutputName[] = "standard output";
 constexpr std::string_view kDamagedFileHint =
     "; is it a scrambled language file, and were it written with these settings (--key, --bias)?";
 
@@ -450,10 +450,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   // tells why.
   if (out) errno = 0;
   if (!out.flush() && !output_failure_reported) {
-    err << "lgz: " << kStandardOutputName << ": cannot write" << SystemReason() << '\n';
-    if (status == kExitSuccess) status = kExitFailure;
+    ReportOutputFailure(err, errno);
+    status = FailedAtTheEnd(status);
   }
-  if (!err.flush() && status == kExitSuccess) status = kExitFailure;
+  if (!err.flush()) status = FailedAtTheEnd(status);
   return status;
 }
 

@@ -14,6 +14,7 @@
 #endif
 
 #include "cli/commands.h"
+#include "cli/stream_close.h"
 #include "conversion/file_system.h"
 #include "conversion/signal_cleanup.h"
 
@@ -35,9 +36,10 @@ int RunLgz(const std::vector<std::string>& arguments) {
   static_cast<void>(std::setlocale(LC_CTYPE, ""));
   lgz::InstallSignalCleanup();
   std::ios::sync_with_stdio(false);
-  return lgz::cli::Run(arguments, std::cout, std::cerr, std::cin,
-                       {lgz::StandardStreamFile(lgz::StandardStream::kInput),
-                        lgz::StandardStreamFile(lgz::StandardStream::kOutput)});
+  const int status = lgz::cli::Run(arguments, std::cout, std::cerr, std::cin,
+                                   {lgz::StandardStreamFile(lgz::StandardStream::kInput),
+                                    lgz::StandardStreamFile(lgz::StandardStream::kOutput)});
+  return lgz::cli::CloseStandardStreams(status, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/stream_close.h"
 #include "conversion/code_page.h"
 #include "conversion/path_text.h"
 #include "conversion/settings.h"
@@ -767,6 +768,67 @@ TEST(CliTest, AFailedWriteOfEitherStreamExitsWithOne) {
   EXPECT_EQ(ReadFile(folder / "FR.lgz"), kFrScrambled);
 }
 
+// Closing standard output can be the first news of a failed write (NFS, a
+// full quota): after every command a failed close is reported and exits
+// with 1, and one of standard error exits with 1 unsaid. EBADF after
+// writes that went through is a stream closed since the start, with nothing
+// written to it, and no failure.
+TEST(CliTest, AFailedCloseOfEitherStreamExitsWithOne) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"}, {"--version"}, {"scramble", "FR.TXT"}, {"scramble", "-o", "-", "FR.TXT"}, {"check", "FR.TXT"},
+      {"unscramble", "FR.lgz"}};
+  const struct {
+    int descriptor;
+    int error;
+    int status;
+    std::string err;
+  } closes[] = {
+      {1, EIO, 1, std::string("lgz: standard output: cannot write: ") + std::strerror(EIO) + "\n"},
+      {1, ENOSPC, 1, std::string("lgz: standard output: cannot write: ") + std::strerror(ENOSPC) + "\n"},
+      {1, EBADF, 0, ""},
+      {2, EIO, 1, ""},
+      {2, EBADF, 0, ""},
+  };
+  TempFolder folder;
+  WriteFile(folder / "FR.TXT", kFrSource);
+  WriteFile(folder / "FR.lgz", kFrScrambled);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  for (const auto& arguments : commands) {
+    for (const auto& close : closes) {
+      const std::string shown = ::testing::PrintToString(arguments) + " closing " + std::to_string(close.descriptor) +
+                                " fails with " + std::strerror(close.error);
+      std::vector<int> closed;
+      const cli::CloseDescriptor failing = [&](int descriptor) {
+        closed.push_back(descriptor);
+        if (descriptor != close.descriptor) return 0;
+        errno = close.error;
+        return -1;
+      };
+      std::ostringstream out;
+      std::ostringstream err;
+      std::istringstream in;
+      EXPECT_EQ(cli::CloseStandardStreams(cli::Run(arguments, out, err, in), out, err, failing), close.status) << shown;
+      EXPECT_EQ(err.str(), close.err) << shown;
+      EXPECT_EQ(closed, (std::vector<int>{1, 2})) << shown;
+    }
+  }
+  // A write that failed is reported once, not again for the close.
+  FailingBuffer failing_buffer;
+  std::ostream out(&failing_buffer);
+  std::ostringstream err;
+  std::istringstream in;
+  const cli::CloseDescriptor failing = [](int /*descriptor*/) {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_EQ(cli::CloseStandardStreams(cli::Run({"--version"}, out, err, in), out, err, failing), 1);
+  const std::string said = err.str();
+  EXPECT_NE(said.find("standard output: cannot write"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  fs::current_path(before);
+}
+
 // Memory that runs out at any one allocation of a run, on any thread: lgz
 // ends with its usual status or with 1, never by an abort, and leaves the
 // target as it was or whole, and no temporary file.
@@ -891,6 +953,10 @@ TEST(CliProgramTest, StreamsOfTheRealProgram) {
       {"cat FR.TXT | \"$LGZ\" scramble - | \"$LGZ\" unscramble -", 0, kFrUnscrambled, ""},
       {"\"$LGZ\" scramble FR.TXT -o - </dev/null | cat", 0, kFrScrambled, ""},
       {"\"$LGZ\" --version >&-", 1, "", "lgz: standard output: cannot write: Bad file descriptor\n"},
+      // Closed from the start and nothing written to it: no failure.
+      {"\"$LGZ\" -q scramble FR.TXT >&-", 0, "", ""},
+      {"\"$LGZ\" check FR.TXT >&-", 0, "", ""},
+      {"\"$LGZ\" -q scramble FR.TXT 2>&-", 0, "", ""},
       // Standard input closed: the files it opens then get descriptor 0.
       {"\"$LGZ\" scramble FR.TXT <&- && \"$LGZ\" unscramble FR.lgz <&-", 0,
        "FR.TXT -> FR.lgz: 2 strings\n" + kFrUnscrambled, ""},
