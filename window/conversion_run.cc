@@ -2,11 +2,12 @@
 
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "conversion/convert_language_file.h"
 #include "conversion/error.h"
@@ -16,6 +17,17 @@ namespace {
 
 QString StringCount(std::int64_t count) {
   return count == 1 ? QStringLiteral("1 string") : QStringLiteral("%1 strings").arg(count);
+}
+
+ConversionOutcome Failed(const lgz::Error& error) {
+  // The list shows the folder already; the label names the file alone so
+  // that the cause has room, and the tooltip gives the whole path.
+  return {false, QString::fromLocal8Bit(lgz::DiagnosticText(error.path().filename(), error.line(), error.message())),
+          QString::fromLocal8Bit(error.what())};
+}
+
+std::filesystem::path SourcePath(const QByteArray& folder, const QByteArray& file_name) {
+  return std::filesystem::path(folder.toStdString()) / file_name.toStdString();
 }
 
 ConversionOutcome Attempt(const QByteArray& folder, const QByteArray& file_name) {
@@ -31,10 +43,7 @@ ConversionOutcome Attempt(const QByteArray& folder, const QByteArray& file_name)
     }
     return {true, QString(), detail};
   } catch (const lgz::Error& error) {
-    // The list shows the folder already; the label names the file alone so
-    // that the cause has room, and the tooltip gives the whole path.
-    return {false, QString::fromLocal8Bit(lgz::DiagnosticText(error.path().filename(), error.line(), error.message())),
-            QString::fromLocal8Bit(error.what())};
+    return Failed(error);
   } catch (const std::exception& error) {
     const QString text = ShownName(error.what());
     return {false, text, text};
@@ -51,14 +60,29 @@ ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name)
 
 }  // namespace
 
-ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name) {
+ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name,
+                                const lgz::StartThread& start_thread) {
+  QPromise<ConversionOutcome> promise;
   QFutureWatcher<ConversionOutcome> watcher;
   QEventLoop waiting;
   QObject::connect(&watcher, &QFutureWatcherBase::finished, &waiting, &QEventLoop::quit);
-  // Not Qt's global pool, on which painting waits for its own work, nor the
-  // folder readers', so that a conversion never waits behind a slow folder.
-  static QThreadPool conversions;
-  watcher.setFuture(QtConcurrent::run(&conversions, Convert, folder, file_name));
+  watcher.setFuture(promise.future());
+  // A thread of the conversion's own: not one of Qt's global pool, on which
+  // painting waits for its own work, nor of the folder readers', so that a
+  // conversion never waits behind a slow folder. Declared last, it is
+  // joined before the promise it fulfils goes.
+  std::jthread worker;
+  try {
+    worker = start_thread([&] {
+      promise.start();
+      promise.addResult(Convert(folder, file_name));
+      promise.finish();
+    });
+  } catch (const std::exception& error) {
+    // Nothing was written; the user may try again once the system has
+    // threads or memory to spare.
+    return Failed(lgz::Error(SourcePath(folder, file_name), "cannot start the conversion: " + std::string(error.what())));
+  }
   if (!watcher.isFinished()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
   // The loop also ends when the application is told to quit.
   watcher.waitForFinished();

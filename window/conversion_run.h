@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "conversion/thread_start.h"
+
 #include "window/folder_reading.h"
 
 // How one conversion ended, in the words the window shows: `label`, after a
@@ -20,6 +22,9 @@ struct ConversionOutcome {
 // has them) on a worker thread. The caller waits in a local event loop that
 // takes no user input, so the window goes on painting, and reading folders,
 // however long the conversion takes, while no click or key reaches it.
-ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name);
+// The thread comes from `start_thread`; one that cannot be started is a
+// failure of the conversion, with its cause.
+ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name,
+                                const lgz::StartThread& start_thread = lgz::StartStandardThread);
 
 #endif  // LGZ_WINDOW_CONVERSION_RUN_H_

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,7 @@ int Print(const std::string& text, std::FILE* stream, int status) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Start(int argc, char* argv[]) {
   lgz::InstallSignalCleanup();
   const Arguments early = ParseArguments(ArgumentsOf(argc, argv));
   if (early.action == Arguments::Action::kHelp) return Print(HelpText(argv[0]), stdout, 0);
@@ -50,4 +49,19 @@ int main(int argc, char* argv[]) {
   frmMain window(start.folder, start.file);
   window.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return Start(argc, argv);
+  } catch (const std::exception& error) {
+    // Memory that ran out while the arguments were parsed or the window was
+    // made: said without taking any more, and a status rather than an abort.
+    static_cast<void>(std::fputs("encrypt-language-files: ", stderr));
+    static_cast<void>(std::fputs(error.what(), stderr));
+    static_cast<void>(std::fputs("\n", stderr));
+    return 1;
+  }
 }

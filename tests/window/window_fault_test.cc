@@ -10,14 +10,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "conversion/convert_language_file.h"
 #include "tests/support/fault_setup.h"
 #include "tests/support/test_support.h"
+#include "window/conversion_run.h"
 #include "window/file_list.h"
 #include "window/frm_main.h"
 #include "window/status_label.h"
@@ -53,6 +59,18 @@ void PutFiles(const fs::path& folder, const std::string& source_name) {
   lgz::testing::WriteFile(lgz::TargetPath(folder, source_name), kOldTarget);
   lgz::testing::WriteFile(folder / "GOOD.TXT", "1\r\nfine\r\n");
 }
+
+// The program folder, with a source, its old target and GOOD.TXT, in a
+// temporary folder of its own.
+struct ProgramFolder {
+  explicit ProgramFolder(const std::string& source_name) {
+    fs::create_directory(folder);
+    PutFiles(folder, source_name);
+  }
+
+  lgz::testing::TempFolder base;
+  fs::path folder = base / "program";
+};
 
 void NothingToRepair(const fs::path& /*folder*/) {}
 
@@ -122,6 +140,23 @@ const WindowFaultRow kRows[] = {
      NothingToRepair, false, "this is a character device, not a regular file"},
 };
 
+// A failure to start a thread, and the cause that the label gives for it.
+struct ThreadStartRow {
+  const char* name;
+  std::function<std::exception_ptr()> failure;
+  std::string cause;
+};
+
+const ThreadStartRow kThreadRows[] = {
+    {"NoThreadLeft",
+     [] {
+       return std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)));
+     },
+     std::strerror(EAGAIN)},
+    {"NoMemory", [] { return std::make_exception_ptr(std::bad_alloc()); }, "std::bad_alloc"},
+    {"Other", [] { return std::make_exception_ptr(std::runtime_error("no threads here")); }, "no threads here"},
+};
+
 // Whatever a row ends with, its fault goes and its mount with it, so that
 // the rows after it and the removal of its folder are not affected.
 class Cleanup {
@@ -163,13 +198,11 @@ class WindowFaultTest : public QObject {
   void faultIsShownAndTheWindowKeepsWorking() {
     QFETCH(int, row);
     const WindowFaultRow& fault = kRows[row];
-    const lgz::testing::TempFolder base;
-    const fs::path folder = base / "program";
-    fs::create_directory(folder);
-    PutFiles(folder, fault.source_name);
+    const ProgramFolder program(fault.source_name);
+    const fs::path& folder = program.folder;
     const Cleanup cleanup(fault, folder);
     if (const Skip skip = fault.arrange(folder); !skip.empty()) QSKIP(skip.c_str());
-    const lgz::testing::Snapshot before = lgz::testing::TakeSnapshot(base.path());
+    const lgz::testing::Snapshot before = lgz::testing::TakeSnapshot(program.base.path());
 
     frmMain form(Q(folder));
     form.show();
@@ -184,13 +217,45 @@ class WindowFaultTest : public QObject {
     QVERIFY2(shown.contains(QString::fromStdString(fault.cause)), qPrintable(shown));
     QVERIFY(label->failed());
     QVERIFY2(label->toolTip().startsWith(Q(named) + ": "), qPrintable(label->toolTip()));
-    const lgz::testing::Snapshot after = lgz::testing::TakeSnapshot(base.path());
+    const lgz::testing::Snapshot after = lgz::testing::TakeSnapshot(program.base.path());
     fault.repair(folder);
     QVERIFY(after == before);
 
     Activate(*files, "GOOD.TXT");
     QCOMPARE(label->status(), kDoneText);
     QCOMPARE(lgz::testing::ReadFile(folder / "GOOD.lgz"), lgz::testing::ScrambledBytes(1, {"fine"}));
+  }
+
+  // The conversion's thread cannot be started, at a limit of processes or
+  // of memory or for another cause: a failure with that cause, which
+  // changes no file; once threads can be had again, the source converts.
+  void aThreadThatCannotStartIsAFailureWithItsCause_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < static_cast<int>(std::size(kThreadRows)); ++row) {
+      QTest::newRow(kThreadRows[row].name) << row;
+    }
+  }
+
+  void aThreadThatCannotStartIsAFailureWithItsCause() {
+    QFETCH(int, row);
+    const ThreadStartRow& start = kThreadRows[row];
+    const ProgramFolder program("FR.TXT");
+    const fs::path& folder = program.folder;
+    const lgz::testing::Snapshot before = lgz::testing::TakeSnapshot(program.base.path());
+
+    const ConversionOutcome outcome =
+        RunConversion(Q(folder), "FR.TXT", [&start](std::function<void()> /*body*/) -> std::jthread {
+          std::rethrow_exception(start.failure());
+        });
+    const QString cause = QString::fromLocal8Bit(start.cause);
+    QVERIFY(!outcome.succeeded);
+    QCOMPARE(outcome.label, "FR.TXT: cannot start the conversion: " + cause);
+    QCOMPARE(outcome.detail, Q(folder / "FR.TXT") + ": cannot start the conversion: " + cause);
+    QVERIFY(lgz::testing::TakeSnapshot(program.base.path()) == before);
+
+    QVERIFY(RunConversion(Q(folder), "FR.TXT").succeeded);
+    QCOMPARE(lgz::testing::ReadFile(folder / "FR.lgz"),
+             lgz::testing::ScrambledBytes(2, {"Bonjour, le monde", std::string(3000, 'x')}));
   }
 };
 
