@@ -19,9 +19,11 @@ namespace {
 std::vector<std::string> ArgumentsOf(int argc, char* argv[]) { return std::vector<std::string>(argv + 1, argv + argc); }
 
 // `status`, or 1 when `text` could not be written, which is then said on
-// standard error, as GNU tools do.
+// standard error, as GNU tools do. The stream is closed, since nothing
+// follows, and a failed close is a failed write: on NFS or under a quota it
+// can be the first news of one.
 int Print(const std::string& text, std::FILE* stream, int status) {
-  if (std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0) return status;
+  if (std::fputs(text.c_str(), stream) >= 0 && std::fclose(stream) == 0) return status;
   const int error = errno;
   if (stream != stderr) {
     (void)std::fprintf(stderr, "encrypt-language-files: cannot write to standard output: %s\n", std::strerror(error));
