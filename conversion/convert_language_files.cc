@@ -34,13 +34,20 @@ constexpr unsigned kFlushingThreads = 8;
 // threads, the calling one among them; `worker` tells the threads apart.
 // `work` must not throw. Threads that cannot be had leave their share to the
 // others; any other failure to start one is thrown once the started ones
-// have stopped.
+// have stopped, before any item is worked on: the threads wait until all
+// have been asked for.
 template <typename Work>
 void ForEachItem(std::size_t items, unsigned threads, const StartThread& start_thread, Work work) {
   const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, items));
   std::atomic<std::size_t> next{0};
+  std::atomic<bool> all_asked_for{false};
   const auto run = [&](unsigned worker) {
+    all_asked_for.wait(false);
     for (std::size_t item = next++; item < items; item = next++) work(worker, item);
+  };
+  const auto go = [&all_asked_for] {
+    all_asked_for = true;
+    all_asked_for.notify_all();
   };
   std::vector<std::jthread> helpers;
   try {
@@ -48,9 +55,11 @@ void ForEachItem(std::size_t items, unsigned threads, const StartThread& start_t
   } catch (...) {
     if (!IsLackOfThreads(std::current_exception())) {
       next = items;
+      go();
       throw;
     }
   }
+  go();
   run(0);
   for (std::jthread& helper : helpers) helper.join();
 }

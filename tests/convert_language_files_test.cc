@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -216,6 +217,9 @@ class ThreadStartFaults final : public ForwardingFileSystem {
     const Phase asking = made_ ? Phase::kFlushing : Phase::kScrambling;
     if (asking == phase_ && ++asked_ >= fail_from_) {
       Release();
+      // As a slow start would, gives the threads started before this one
+      // the time to take work, which they must not.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::rethrow_exception(failure_);
     }
     return std::jthread([this, body = std::move(body)] {

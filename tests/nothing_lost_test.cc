@@ -668,6 +668,9 @@ TEST(SwapTest, TargetFlippingToALinkNeverCostsTheInput) {
     done = true;
     flipper.join();
     EXPECT_EQ(ReadFile(input), before) << (unscramble ? "unscramble" : "scramble") << ", " << refused << " refused";
+  }
+}
+
 // --- A limit of processes --------------------------------------------------
 
 // A limit of processes, as a container's pids limit gives, lets lgz start

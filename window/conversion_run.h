@@ -5,7 +5,6 @@
 #include <QString>
 
 #include "conversion/thread_start.h"
-
 #include "window/folder_reading.h"
 
 // How one conversion ended, in the words the window shows: `label`, after a
