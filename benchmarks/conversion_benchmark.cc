@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "benchmarks/source_generator.h"
-#include "conversion/convert.h"
-#include "conversion/convert_language_file.h"
-#include "conversion/scrambled_file_writer.h"
-#include "conversion/source_item_reader.h"
-#include "conversion/testing/memory_file_system.h"
+#include "format/convert.h"
+#include "jobs/convert_language_file.h"
+#include "format/scrambled_file_writer.h"
+#include "format/source_item_reader.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace lgz::bench {
 namespace {
@@ -105,10 +105,9 @@ BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 
 void BM_ScrambledFileWriter(benchmark::State& state) {
   const std::vector<std::string>& strings = Strings();
-  DiscardingFileSystem file_system("");
   for (auto _ : state) {
-    ScrambledFileWriter writer({}, file_system);
-    writer.Open("BENCH.lgz");
+    ScrambledFileWriter writer;
+    writer.Open([](std::string_view bytes) { benchmark::DoNotOptimize(bytes.data()); });
     writer.WriteCount(static_cast<std::int32_t>(strings.size()));
     for (const std::string& text : strings) writer.WriteRecord(text);
     writer.Close();

@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "conversion/settings.h"
+#include "format/settings.h"
 
 namespace {
 

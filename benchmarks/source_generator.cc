@@ -3,7 +3,7 @@
 #include <array>
 #include <random>
 
-#include "conversion/source_writer.h"
+#include "format/source_writer.h"
 
 namespace lgz::bench {
 namespace {

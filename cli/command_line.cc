@@ -9,9 +9,9 @@
 #include <system_error>
 #include <utility>
 
-#include "conversion/path_text.h"
-#include "conversion/printable.h"
-#include "conversion/program_folder.h"
+#include "format/path_text.h"
+#include "format/printable.h"
+#include "platform/program_folder.h"
 
 namespace lgz::cli {
 namespace {

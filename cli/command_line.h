@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/code_page.h"
-#include "conversion/settings.h"
+#include "platform/code_page.h"
+#include "format/settings.h"
 
 namespace lgz::cli {
 

@@ -11,13 +11,13 @@
 
 #include "cli/standard_streams.h"
 #include "cli/stream_close.h"
-#include "conversion/convert_language_file.h"
-#include "conversion/convert_language_files.h"
-#include "conversion/error.h"
-#include "conversion/path_text.h"
-#include "conversion/printable.h"
-#include "conversion/scrambled_file_reader.h"
-#include "conversion/unscramble_language_file.h"
+#include "jobs/convert_language_file.h"
+#include "jobs/convert_language_files.h"
+#include "format/error.h"
+#include "format/path_text.h"
+#include "format/printable.h"
+#include "format/scrambled_file_reader.h"
+#include "jobs/unscramble_language_file.h"
 
 namespace lgz::cli {
 namespace {

@@ -10,13 +10,13 @@
 #include <io.h>
 #include <windows.h>
 
-#include "conversion/path_text.h"
+#include "format/path_text.h"
 #endif
 
 #include "cli/commands.h"
 #include "cli/stream_close.h"
-#include "conversion/file_system.h"
-#include "conversion/signal_cleanup.h"
+#include "platform/file_system.h"
+#include "platform/signal_cleanup.h"
 
 namespace {
 

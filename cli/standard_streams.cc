@@ -1,7 +1,7 @@
 #include "cli/standard_streams.h"
 
 #include "cli/command_line.h"
-#include "conversion/error.h"
+#include "format/error.h"
 
 namespace lgz::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "conversion/file_system.h"
-#include "conversion/forwarding_file_system.h"
+#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace lgz::cli {
 

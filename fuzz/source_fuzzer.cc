@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/error.h"
-#include "conversion/record_limits.h"
-#include "conversion/scrambled_file_reader.h"
-#include "conversion/source_item_reader.h"
-#include "conversion/testing/memory_file_system.h"
-#include "conversion/unscramble_language_file.h"
+#include "jobs/convert_language_file.h"
+#include "format/error.h"
+#include "format/record_limits.h"
+#include "format/scrambled_file_reader.h"
+#include "format/source_item_reader.h"
+#include "platform/testing/memory_file_system.h"
+#include "jobs/unscramble_language_file.h"
 #include "fuzz/fuzz_target.h"
 
 namespace {

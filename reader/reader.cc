@@ -1,13 +1,14 @@
 #include "lgz/reader.h"
 
-#include "conversion/scrambled_file_reader.h"
+#include "format/scrambled_file_reader.h"
+#include "platform/file_system.h"
 
 namespace lgz {
 
 LanguageFile ReadLanguageFile(const std::filesystem::path& file) { return ReadLanguageFile(file, ScrambleSettings{}); }
 
 LanguageFile ReadLanguageFile(const std::filesystem::path& file, ScrambleSettings settings) {
-  ScrambledFileReader reader(settings);
+  ScrambledFileReader reader(settings, FileSystem::Default());
   reader.Open(file);
   LanguageFile language_file;
   language_file.count = reader.ReadCount();

@@ -22,7 +22,7 @@ done
 # Our own code only: no tests, no files that the build generates. A folder
 # that this build did not configure (the window without Qt) is left out.
 folders=()
-for folder in conversion cli reader window fuzz; do
+for folder in format platform jobs cli reader window fuzz; do
   if [[ -d "$folder" ]] && grep -q "\"file\": \"$PWD/$folder/" "$build_dir/compile_commands.json"; then
     folders+=("$folder")
   fi
@@ -58,7 +58,7 @@ fi
 echo "cppcheck: ${folders[*]}"
 if ! cppcheck --std=c++20 --language=c++ --library=qt --enable=warning,style,performance,portability \
     --inline-suppr --error-exitcode=1 --quiet \
-    -j "$(nproc)" -I . -I "$build_dir/conversion/include" \
+    -j "$(nproc)" -I . -I "$build_dir/format/include" \
     --template='{file}:{line}: {severity} [{id}] {message}' "${folders[@]}"; then
   status=1
 fi

@@ -23,9 +23,9 @@
 
 #include "cli/commands.h"
 #include "cli/stream_close.h"
-#include "conversion/code_page.h"
-#include "conversion/path_text.h"
-#include "conversion/settings.h"
+#include "platform/code_page.h"
+#include "format/path_text.h"
+#include "format/settings.h"
 #ifndef _WIN32
 #include "tests/support/fault_setup.h"
 #endif

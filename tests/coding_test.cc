@@ -1,4 +1,4 @@
-#include "conversion/coding.h"
+#include "format/coding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "conversion/content_warnings.h"
+#include "jobs/content_warnings.h"
 
 #include <gtest/gtest.h>
 

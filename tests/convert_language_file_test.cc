@@ -1,4 +1,4 @@
-#include "conversion/convert_language_file.h"
+#include "jobs/convert_language_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/error.h"
-#include "conversion/record_limits.h"
-#include "conversion/testing/memory_file_system.h"
+#include "format/error.h"
+#include "format/record_limits.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {

@@ -3,8 +3,8 @@
 // unchanged (or, once it was put in place, whole), no temporary file left,
 // and every source reported in the order given, each only after its folder
 // was flushed.
-#include "conversion/convert_language_files.h"
-#include "conversion/forwarding_file_system.h"
+#include "jobs/convert_language_files.h"
+#include "platform/forwarding_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "conversion/error.h"
-#include "conversion/posix_file_system.h"
+#include "format/error.h"
+#include "platform/linux_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/fault_setup.h"
 #include "tests/support/test_support.h"
@@ -354,7 +354,7 @@ TEST_P(ThreadStartFailureTest, FailsEverySourceAndLeavesNoNewFile) {
   if (unnamed) {
     if (const Skip why = WhyNoUnnamedFiles(files.folder.path()); !why.empty()) GTEST_SKIP() << why;
   }
-  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+  const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
   const std::exception_ptr failure = row.failure();
   ThreadStartFaults faults(*posix, row.phase, row.fail_from, failure);
   const std::vector<FileOutcome> outcomes = ScrambleWith(files, faults);

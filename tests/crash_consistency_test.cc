@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/convert_language_file.h"
+#include "jobs/convert_language_file.h"
 #include "tests/support/crash_simulating_file_system.h"
 #include "tests/support/test_support.h"
 

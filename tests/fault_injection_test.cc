@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/error.h"
-#include "conversion/testing/memory_file_system.h"
+#include "jobs/convert_language_file.h"
+#include "format/error.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/support/case_insensitive_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/fault_setup.h"

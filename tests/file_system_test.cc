@@ -8,14 +8,14 @@
 #include <set>
 #include <string>
 
-#include "conversion/error.h"
-#include "conversion/file_system.h"
-#include "conversion/path_text.h"
-#include "conversion/temporary_name.h"
-#include "conversion/testing/memory_file_system.h"
+#include "format/error.h"
+#include "platform/file_system.h"
+#include "format/path_text.h"
+#include "platform/temporary_name.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/support/test_support.h"
 #ifndef _WIN32
-#include "conversion/posix_file_system.h"
+#include "platform/linux_file_system.h"
 #endif
 
 namespace lgz {
@@ -59,7 +59,7 @@ TEST(PosixFileSystemTest, FollowsFortyLinksLikeTheKernelAndNoMore) {
 TEST(PosixFileSystemTest, NewFilesWithTheSameNameInOneFolderStayApart) {
   for (const bool unnamed : {false, true}) {
     TempFolder folder;
-    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+    const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
     std::unique_ptr<NewFile> first = posix->CreateNewFile(folder.path(), "FR.lgz");
     std::unique_ptr<NewFile> second = posix->CreateNewFile(folder.path(), "FR.lgz");
     first->Append("first");
@@ -77,7 +77,7 @@ TEST(PosixFileSystemTest, NewFilesWithTheSameNameInOneFolderStayApart) {
 TEST(PosixFileSystemTest, UnpublishedNewFileLeavesNothing) {
   for (const bool unnamed : {false, true}) {
     TempFolder folder;
-    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+    const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
     posix->CreateNewFile(folder.path(), "FR.lgz")->Append("dropped");
     EXPECT_TRUE(NamesIn(folder.path()).empty()) << "unnamed " << unnamed;
   }
@@ -99,7 +99,7 @@ TEST(PosixFileSystemTest, FolderFailuresAreErrorsWithTheirCause) {
   };
   const std::string missing = std::strerror(ENOENT);
   for (const bool unnamed : {false, true}) {
-    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+    const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
     EXPECT_EQ(error_of([&] { posix->CreateNewFile(folder / "missing", "FR.lgz"); }),
               "cannot create a temporary file: " + missing)
         << "unnamed " << unnamed;

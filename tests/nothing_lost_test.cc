@@ -23,12 +23,12 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/unscramble_language_file.h"
-#include "conversion/convert_language_files.h"
-#include "conversion/error.h"
-#include "conversion/posix_file_system.h"
-#include "conversion/signal_cleanup.h"
+#include "jobs/convert_language_file.h"
+#include "jobs/unscramble_language_file.h"
+#include "jobs/convert_language_files.h"
+#include "format/error.h"
+#include "platform/linux_file_system.h"
+#include "platform/signal_cleanup.h"
 #include "tests/support/fault_setup.h"
 #include "tests/support/stopping_file_system.h"
 #include "tests/support/test_support.h"
@@ -105,7 +105,7 @@ TEST_P(InterruptTest, EndsByTheSignalAndLeavesNoTemporaryFile) {
   }
   const int status = InChild([&] {
     InstallSignalCleanup();
-    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({row.unnamed_new_files});
+    const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({row.unnamed_new_files});
     StoppingFileSystem stopping(*posix, row.point, [&row] { ::raise(row.signal_number); });
     ConvertLanguageFile(program.source, {}, stopping);
     return 0;
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::ValuesIn(kInterruptR
 TEST(InterruptTest, KillWithNamedNewFilesLeavesOnlyTheHiddenTemporaryFile) {
   Program program;
   const int status = InChild([&] {
-    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({false});
+    const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({false});
     StoppingFileSystem stopping(*posix, StopPoint::kSecondAppend, [] { ::raise(SIGKILL); });
     ConvertLanguageFile(program.source, {}, stopping);
     return 0;
@@ -382,7 +382,7 @@ TEST_P(KeepTest, TheNewTargetKeepsWhatTheOldOneHad) {
     if (const Skip why = WhyNoUnnamedFiles(program.temp.path()); !why.empty()) GTEST_SKIP() << why;
   }
   if (Skip skip = row.arrange(program); !skip.empty()) GTEST_SKIP() << skip;
-  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+  const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
   const ConversionSummary summary = ConvertLanguageFile(program.source, {}, *posix);
   EXPECT_TRUE(summary.warnings.empty());
   EXPECT_EQ(ReadFile(program.target), ScrambledBytes(static_cast<std::int32_t>(kStrings.size()), kStrings));
@@ -610,7 +610,7 @@ TEST_P(SwapTest, RenameGoesWhereTheTargetWasLookedAt) {
   if (unnamed) {
     if (const Skip why = WhyNoUnnamedFiles(folders.temp.path()); !why.empty()) GTEST_SKIP() << why;
   }
-  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem({unnamed});
+  const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
   StoppingFileSystem stopping(*posix, StopPoint::kSync, [&] { row.swap(folders); });
   if (row.unscramble) {
     UnscrambleLanguageFile(folders.lang / "IN.lgz", folders.temp / row.output, {}, stopping);

@@ -1,13 +1,13 @@
-#include "conversion/printable.h"
+#include "format/printable.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/error.h"
-#include "conversion/testing/memory_file_system.h"
+#include "jobs/convert_language_file.h"
+#include "format/error.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace lgz {
 namespace {

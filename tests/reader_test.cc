@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/path_text.h"
+#include "jobs/convert_language_file.h"
+#include "format/path_text.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {

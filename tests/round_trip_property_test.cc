@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/record_limits.h"
-#include "conversion/scrambled_file_reader.h"
-#include "conversion/source_writer.h"
-#include "conversion/testing/memory_file_system.h"
-#include "conversion/unscramble_language_file.h"
-#include "conversion/path_text.h"
+#include "jobs/convert_language_file.h"
+#include "format/record_limits.h"
+#include "format/scrambled_file_reader.h"
+#include "format/source_writer.h"
+#include "platform/testing/memory_file_system.h"
+#include "jobs/unscramble_language_file.h"
+#include "format/path_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 

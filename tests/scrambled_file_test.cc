@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert.h"
-#include "conversion/error.h"
-#include "conversion/record_limits.h"
-#include "conversion/scrambled_file_reader.h"
-#include "conversion/scrambled_file_writer.h"
-#include "conversion/testing/memory_file_system.h"
+#include "format/convert.h"
+#include "format/error.h"
+#include "format/record_limits.h"
+#include "format/scrambled_file_reader.h"
+#include "format/scrambled_file_writer.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {
@@ -93,14 +93,19 @@ TEST(ConvertTest, IntoItsOwnTextConvertsEachCharacterOnce) {
 }
 
 // Writes a file through ScrambledFileWriter in memory and returns its bytes.
+// A sink that gathers what it is given into `bytes`.
+TextSink Into(std::string& bytes) {
+  return [&bytes](std::string_view piece) { bytes.append(piece); };
+}
+
 std::string Written(std::int32_t count, const std::vector<std::string>& strings, ScrambleSettings settings = {}) {
-  MemoryFileSystem file_system;
-  ScrambledFileWriter writer(settings, file_system);
-  writer.Open("out.lgz");
+  std::string bytes;
+  ScrambledFileWriter writer(settings);
+  writer.Open(Into(bytes));
   writer.WriteCount(count);
   for (const std::string& text : strings) writer.WriteRecord(Convert(text, settings.key));
   writer.Close();
-  return *file_system.File("out.lgz");
+  return bytes;
 }
 
 std::string Bias() {
@@ -128,17 +133,18 @@ TEST(ScrambledFileWriterTest, GoldenBytes) {
 TEST(ScrambledFileWriterTest, AFileLeftUnfinishedGivesNothingToTheNext) {
   // One writer serves file after file; the first is dropped after a record,
   // as when its source fails, and the second starts from nothing.
-  MemoryFileSystem file_system;
-  ScrambledFileWriter writer({}, file_system);
-  writer.Open("first.lgz");
+  std::string first;
+  std::string second;
+  ScrambledFileWriter writer;
+  writer.Open(Into(first));
   writer.WriteCount(2);
   writer.WriteRecord(Convert("abc"));
-  writer.Open("second.lgz");
+  writer.Open(Into(second));
   writer.WriteCount(1);
   writer.WriteRecord(Convert("x"));
   writer.Close();
-  EXPECT_EQ(file_system.File("second.lgz"), ScrambledBytes(1, {"x"}));
-  EXPECT_FALSE(file_system.File("first.lgz").has_value());
+  EXPECT_EQ(second, ScrambledBytes(1, {"x"}));
+  EXPECT_EQ(first, "");
 }
 
 TEST(ScrambledFileWriterTest, EveryByteIsOrdinaryContent) {

@@ -1,4 +1,4 @@
-#include "conversion/source_item_reader.h"
+#include "format/source_item_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/error.h"
-#include "conversion/testing/memory_file_system.h"
+#include "format/error.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace lgz {
 namespace {

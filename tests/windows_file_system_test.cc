@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/error.h"
-#include "conversion/file_system.h"
-#include "conversion/path_text.h"
-#include "conversion/windows_error.h"
+#include "jobs/convert_language_file.h"
+#include "format/error.h"
+#include "platform/file_system.h"
+#include "format/path_text.h"
+#include "platform/windows_error.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 

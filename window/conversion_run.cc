@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/error.h"
+#include "jobs/convert_language_file.h"
+#include "format/error.h"
 #include "window/folder_reading.h"
 
 namespace {

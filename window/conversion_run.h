@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "conversion/thread_start.h"
+#include "platform/thread_start.h"
 #include "window/folder_reading.h"
 
 // How one conversion ended, in the words the window shows: `label`, after a

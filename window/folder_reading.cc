@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/printable.h"
+#include "jobs/convert_language_file.h"
+#include "format/printable.h"
 
 namespace fs = std::filesystem;
 

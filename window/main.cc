@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/signal_cleanup.h"
+#include "platform/signal_cleanup.h"
 #include "window/arguments.h"
 #include "window/frm_main.h"
 #include "window/start_place.h"

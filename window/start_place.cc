@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "conversion/program_folder.h"
+#include "platform/program_folder.h"
 #include "window/folder_path.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "conversion/file_system.h"
-#include "conversion/forwarding_file_system.h"
+#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace lgz::testing {
 

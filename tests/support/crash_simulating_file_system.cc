@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "conversion/error.h"
+#include "format/error.h"
 
 namespace lgz::testing {
 namespace {

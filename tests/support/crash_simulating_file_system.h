@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/file_system.h"
+#include "platform/file_system.h"
 
 namespace lgz::testing {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "conversion/error.h"
+#include "format/error.h"
 
 namespace lgz::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <set>
 #include <string_view>
 
-#include "conversion/file_system.h"
-#include "conversion/forwarding_file_system.h"
+#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace lgz::testing {
 

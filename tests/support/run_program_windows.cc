@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "conversion/path_text.h"
+#include "format/path_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 

@@ -7,12 +7,12 @@
 #include <random>
 #include <stdexcept>
 
-#include "conversion/path_text.h"
+#include "format/path_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "conversion/windows_error.h"
+#include "platform/windows_error.h"
 #endif
 
 namespace lgz::testing {

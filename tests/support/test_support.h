@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/settings.h"
+#include "format/settings.h"
 
 namespace lgz::testing {
 

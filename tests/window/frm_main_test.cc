@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/convert_language_file.h"
-#include "conversion/error.h"
+#include "jobs/convert_language_file.h"
+#include "format/error.h"
 #include "tests/support/test_support.h"
 #include "window/file_list.h"
 #include "window/folder_list.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/error.h"     // lgz::Error, what every failure throws
-#include "conversion/settings.h"  // lgz::ScrambleSettings and the values built in
+#include "format/error.h"     // lgz::Error, what every failure throws
+#include "format/settings.h"  // lgz::ScrambleSettings and the values built in
 
 namespace lgz {
 

@@ -1,0 +1,12 @@
+#include "format/path_text.h"
+
+namespace lgz {
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::filesystem::path PathFromText(std::string_view text) { return std::u8string(text.begin(), text.end()); }
+
+}  // namespace lgz

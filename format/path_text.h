@@ -1,0 +1,20 @@
+#ifndef LGZ_FORMAT_PATH_TEXT_H_
+#define LGZ_FORMAT_PATH_TEXT_H_
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// File names as the program's text. On POSIX a name is any bytes and is
+// passed on as it is; on Windows, where names are UTF-16, the text is UTF-8,
+// so that every name, in any script, survives the trip through a
+// std::string (the narrow conversions of std::filesystem::path use the ANSI
+// code page there, which loses or refuses characters outside it).
+namespace lgz {
+
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromText(std::string_view text);
+
+}  // namespace lgz
+
+#endif  // LGZ_FORMAT_PATH_TEXT_H_

@@ -1,0 +1,56 @@
+#ifndef LGZ_JOBS_CONTENT_WARNINGS_H_
+#define LGZ_JOBS_CONTENT_WARNINGS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "format/error.h"
+#include "format/source_item_reader.h"
+
+namespace lgz {
+
+// How many line ends `text`, an item as the reader gives it, holds before
+// `offset`: added to the item's line, the line of the byte at `offset`.
+std::int64_t LineEndsBefore(std::string_view text, std::size_t offset);
+// The line of the byte at `offset` of such an item, which starts on `line`;
+// 0, no line, when the item's own is not known (0).
+std::int64_t LineWithin(std::int64_t line, std::string_view text, std::size_t offset);
+
+// Signs that a language source will not give what its author meant, although
+// it converts: a source in UTF-8, whose characters a program reading a
+// single-byte code page shows as others, and items after the last string
+// that the count announces, which are never converted.
+class ContentWarnings {
+ public:
+  // Each string as read, before anything is done to it.
+  void AddString(std::string_view text, std::int64_t line);
+  // The same for the string last read from `source`, whose line is asked of
+  // it only when a warning needs it: counting lines costs a reading.
+  void AddString(std::string_view text, SourceItemReader& source);
+  // After the count's strings: reads the rest of `source` for more items.
+  // Empty ones (a blank line at the end) are not counted.
+  void ReadRest(SourceItemReader& source, std::int32_t count);
+  // The warnings found, for the language source `path`.
+  std::vector<Warning> Take(const std::filesystem::path& path);
+
+ private:
+  // `line()` gives the line the text starts on. A template, not a
+  // std::function: it is called for every string.
+  template <typename Line>
+  void Scan(std::string_view text, Line line);
+
+  bool all_utf8_ = true;
+  std::optional<std::int64_t> first_non_ascii_line_;
+  std::int64_t extra_items_ = 0;
+  std::int64_t first_extra_line_ = 0;
+  bool extra_unreadable_ = false;
+  std::int32_t count_ = 0;
+};
+
+}  // namespace lgz
+
+#endif  // LGZ_JOBS_CONTENT_WARNINGS_H_

@@ -1,0 +1,20 @@
+#include "platform/file_system.h"
+
+namespace lgz {
+
+std::string_view KindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::kMissing: return "a missing file";
+    case FileKind::kRegular: return "a regular file";
+    case FileKind::kFolder: return "a folder";
+    case FileKind::kFifo: return "a FIFO";
+    case FileKind::kCharacterDevice: return "a character device";
+    case FileKind::kBlockDevice: return "a block device";
+    case FileKind::kSocket: return "a socket";
+    case FileKind::kSymbolicLink: return "a symbolic link";
+    case FileKind::kOther: break;
+  }
+  return "not a regular file";
+}
+
+}  // namespace lgz
