@@ -51,6 +51,9 @@ void ForEachItem(std::size_t items, unsigned threads, const StartThread& start_t
   };
   std::vector<std::jthread> helpers;
   try {
+    // Room for every thread first: a thread that started but found no room
+    // would be joined while it waits for the others to be asked for.
+    helpers.reserve(count);
     for (unsigned worker = 1; worker < count; ++worker) helpers.push_back(start_thread([&run, worker] { run(worker); }));
   } catch (...) {
     if (!IsLackOfThreads(std::current_exception())) {
