@@ -325,7 +325,16 @@ class LinuxFileSystem final : public FileSystem {
       std::filesystem::path name = TemporaryName(where, name_hint);
       FileDescriptor fd(
           ::openat(folder_fd.get(), name.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (fd.valid()) return made(std::move(fd), std::move(name));
+      if (fd.valid()) {
+        // Until the new file owns its name, memory that runs out would leave
+        // the name behind.
+        try {
+          return made(std::move(fd), name);
+        } catch (...) {
+          ::unlink(name.c_str());
+          throw;
+        }
+      }
       if (errno != EEXIST) throw SystemError(name, "cannot create a temporary file", errno);
     }
   }

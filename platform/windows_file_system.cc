@@ -317,13 +317,23 @@ class WindowsFileSystem final : public FileSystem {
     }
     for (;;) {
       std::filesystem::path name = TemporaryName(folder, name_hint);
+      const std::wstring system_name = ForSystem(name);
       // Nobody else reads or writes the unfinished file; deleting is shared
       // for the rename into the target's place and for the cleanup after a
       // Ctrl+C. WRITE_DAC gives it the target's access control list, DELETE
       // lets it be removed whatever that list says.
-      Handle handle(::CreateFileW(ForSystem(name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE,
+      Handle handle(::CreateFileW(system_name.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE,
                                   FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (handle.valid()) return std::make_unique<WindowsNewFile>(std::move(name), std::move(handle), std::move(held));
+      if (handle.valid()) {
+        // Until the new file owns its name, memory that runs out would leave
+        // the name behind; deleting is shared, so the handle may be open.
+        try {
+          return std::make_unique<WindowsNewFile>(std::move(name), std::move(handle), std::move(held));
+        } catch (...) {
+          ::DeleteFileW(system_name.c_str());
+          throw;
+        }
+      }
       const DWORD error = ::GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
         throw WindowsError(name, "cannot create a temporary file", error);

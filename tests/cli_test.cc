@@ -7,14 +7,12 @@
 #include <unistd.h>
 #endif
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -23,40 +21,15 @@
 
 #include "cli/commands.h"
 #include "cli/stream_close.h"
-#include "platform/code_page.h"
 #include "format/path_text.h"
 #include "format/settings.h"
+#include "platform/code_page.h"
 #ifndef _WIN32
 #include "tests/support/fault_setup.h"
 #endif
+#include "tests/support/failing_allocation.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
-
-// Every allocation of the test program passes through here, so that a test
-// can make one of them fail: the nth from when it sets the count, on
-// whichever thread it comes.
-namespace {
-std::atomic<std::int64_t> allocations_before_failure{0};  // 0: none fails
-}  // namespace
-
-// GCC pairs the free() below with the new-expressions that it inlines into,
-// not with the malloc() of this operator new.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  if (allocations_before_failure.load(std::memory_order_relaxed) > 0 && allocations_before_failure.fetch_sub(1) == 1) {
-    throw std::bad_alloc();
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace lgz {
 namespace {
@@ -856,10 +829,9 @@ TEST(CliTest, MemoryRunningOutAtAnyAllocationEndsTheRunWithAStatus) {
       std::istringstream in(kFrSource);
       std::ostringstream out;
       std::ostringstream err;
-      allocations_before_failure = nth;
+      lgz::testing::FailAllocation(nth);
       const int status = cli::Run(row.arguments, out, err, in);
-      const bool failed = allocations_before_failure.exchange(0) <= 0;
-      if (!failed) break;
+      if (!lgz::testing::AllocationFailed()) break;
       const std::string shown = ::testing::PrintToString(row.arguments) + " failing allocation " + std::to_string(nth);
       if (status != row.status) {
         EXPECT_EQ(status, 1) << shown;

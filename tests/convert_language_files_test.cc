@@ -27,6 +27,7 @@
 
 #include "format/error.h"
 #include "platform/linux_file_system.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/fault_setup.h"
 #include "tests/support/test_support.h"
@@ -263,15 +264,14 @@ std::exception_ptr NoMemory() { return std::make_exception_ptr(std::bad_alloc())
 std::exception_ptr NotPermitted() { return SystemFailure(std::errc::operation_not_permitted); }
 std::exception_ptr NoThreadsHere() { return std::make_exception_ptr(std::runtime_error("no threads here")); }
 
-// Ten sources in one folder, each with an old target, so that both phases
-// ask for several threads; `bad`, when given, has bad content.
-struct ThreadStartFolder {
-  static constexpr int kSources = 10;
+// Sources in one folder, each with an old target; `bad`, when given, has bad
+// content. Ten let both phases ask for several threads.
+struct SourceFolder {
   TempFolder folder;
   std::vector<fs::path> sources;
 
-  explicit ThreadStartFolder(std::optional<int> bad = std::nullopt) {
-    for (int i = 0; i < kSources; ++i) {
+  explicit SourceFolder(int count = 10, std::optional<int> bad = std::nullopt) {
+    for (int i = 0; i < count; ++i) {
       const std::string name = "S" + std::to_string(i);
       WriteFile(folder / (name + ".TXT"), i == bad ? "bad\r\n" : SourceText(name));
       WriteFile(folder / (name + ".lgz"), OldTarget(name));
@@ -279,15 +279,16 @@ struct ThreadStartFolder {
     }
   }
   std::string Target(int i) const { return ReadFile(folder / ("S" + std::to_string(i) + ".lgz")); }
+  int count() const { return static_cast<int>(sources.size()); }
   // Every source and its target, and nothing else: no new file left.
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (int i = 0; i < kSources; ++i) names.insert({"S" + std::to_string(i) + ".TXT", "S" + std::to_string(i) + ".lgz"});
+    for (int i = 0; i < count(); ++i) names.insert({"S" + std::to_string(i) + ".TXT", "S" + std::to_string(i) + ".lgz"});
     return names;
   }
 };
 
-std::vector<FileOutcome> ScrambleWith(const ThreadStartFolder& files, ThreadStartFaults& faults) {
+std::vector<FileOutcome> ScrambleWith(const SourceFolder& files, ThreadStartFaults& faults) {
   std::vector<FileOutcome> outcomes;
   ScrambleLanguageSources(
       Jobs(files.sources), ConversionOptions{}, [&](const FileOutcome& outcome) { outcomes.push_back(outcome); },
@@ -309,11 +310,11 @@ class LackOfThreadsTest : public ::testing::TestWithParam<ThreadStartRow> {};
 // and no more threads are asked for once one could not be had.
 TEST_P(LackOfThreadsTest, EverySourceIsStillScrambled) {
   const ThreadStartRow& row = GetParam();
-  const ThreadStartFolder files;
+  const SourceFolder files;
   ThreadStartFaults faults(FileSystem::Default(), row.phase, row.fail_from, row.failure());
   const std::vector<FileOutcome> outcomes = ScrambleWith(files, faults);
   ASSERT_EQ(outcomes.size(), files.sources.size());
-  for (int i = 0; i < ThreadStartFolder::kSources; ++i) {
+  for (int i = 0; i < files.count(); ++i) {
     const auto at = static_cast<std::size_t>(i);
     EXPECT_EQ(outcomes[at].source, files.sources[at]) << "reported out of order";
     EXPECT_FALSE(outcomes[at].error) << i;
@@ -350,7 +351,7 @@ class ThreadStartFailureTest : public ::testing::TestWithParam<std::tuple<Thread
 TEST_P(ThreadStartFailureTest, FailsEverySourceAndLeavesNoNewFile) {
   const auto& [row, unnamed] = GetParam();
   constexpr int kBad = 4;
-  const ThreadStartFolder files(kBad);
+  const SourceFolder files(10, kBad);
   if (unnamed) {
     if (const Skip why = WhyNoUnnamedFiles(files.folder.path()); !why.empty()) GTEST_SKIP() << why;
   }
@@ -366,7 +367,7 @@ TEST_P(ThreadStartFailureTest, FailsEverySourceAndLeavesNoNewFile) {
     reason = error.what();
   }
   ASSERT_EQ(outcomes.size(), files.sources.size());
-  for (int i = 0; i < ThreadStartFolder::kSources; ++i) {
+  for (int i = 0; i < files.count(); ++i) {
     const auto at = static_cast<std::size_t>(i);
     EXPECT_EQ(outcomes[at].source, files.sources[at]) << "reported out of order";
     ASSERT_TRUE(outcomes[at].error) << i;
@@ -399,6 +400,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<ThreadStartRow, bool>>& row) {
       return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "Unnamed" : "Named");
     });
+
+// --- Memory that runs out --------------------------------------------------
+
+class OutOfMemoryTest : public ::testing::TestWithParam<bool> {};
+
+// Memory that runs out at any one allocation, on any thread: each source is
+// scrambled or fails with its error (or, when the report itself cannot be
+// made, the call ends by the failure), each target is old or whole, and no
+// new file stays, named or not.
+TEST_P(OutOfMemoryTest, EachTargetIsOldOrWholeAndNoNewFileStays) {
+  const bool unnamed = GetParam();
+  if (unnamed) {
+    const TempFolder folder;
+    if (const Skip why = WhyNoUnnamedFiles(folder.path()); !why.empty()) GTEST_SKIP() << why;
+  }
+  const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
+  int failures = 0;
+  for (std::int64_t nth = 1;; ++nth) {
+    const SourceFolder files(3);
+    std::vector<FileOutcome> outcomes;
+    outcomes.reserve(files.sources.size());
+    FailAllocation(nth);
+    try {
+      ScrambleLanguageSources(Jobs(files.sources), ConversionOptions{},
+                              [&](const FileOutcome& outcome) { outcomes.push_back(outcome); }, *posix);
+    } catch (const std::bad_alloc&) {
+      ++failures;
+    }
+    if (!AllocationFailed()) break;
+    for (const FileOutcome& outcome : outcomes) failures += outcome.error ? 1 : 0;
+    for (int i = 0; i < files.count(); ++i) {
+      const std::string target = files.Target(i);
+      EXPECT_TRUE(target == OldTarget("S" + std::to_string(i)) || target == NewTarget("S" + std::to_string(i)))
+          << "S" << i << ", failing allocation " << nth;
+    }
+    EXPECT_EQ(NamesIn(files.folder.path()), files.Names()) << "failing allocation " << nth;
+  }
+  EXPECT_GT(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewFiles, OutOfMemoryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "Unnamed" : "Named"; });
 
 TEST(ConvertLanguageFilesTest, NoSourcesNoReports) {
   int reports = 0;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -705,6 +706,10 @@ TEST(ProcessLimitTest, ProgramUnderALimitOfProcessesScramblesEverySource) {
           ::setgid(user) != 0 || ::setuid(user) != 0) {
         return 126;
       }
+      // LeakSanitizer, in a sanitizer build, checks at the end from a
+      // process of its own, which the limit refuses.
+      const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0").c_str(), 1);
       std::vector<char*> argv = {const_cast<char*>(LGZ_BINARY), const_cast<char*>("scramble")};
       for (std::string& source : sources) argv.push_back(source.data());
       argv.push_back(nullptr);
