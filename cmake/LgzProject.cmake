@@ -1,50 +1,33 @@
 # Who answers for lgz and where it lives: shown by `lgz --help` and
-# `--version`, and written into the Debian package. Set once here.
+# `--version`, and written into the Debian packages. Set once here.
 
-# The Debian package's Maintainer field, "Name <address>". By default the
-# person who builds: DEBFULLNAME and DEBEMAIL, as Debian's own tools take
-# them, else the name and address that git records in this tree.
-set(default_maintainer "")
-if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
-  set(default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+# The Debian packages' Maintainer field and where `lgz --help` sends bug
+# reports, "Name <address>": LGZ_PACKAGE_MAINTAINER when set, else
+# DEBFULLNAME and DEBEMAIL, as Debian's own tools take them, else the
+# project's own address. Never the identity of whoever builds, so that two
+# people building one commit make the same programs. Only what is set
+# explicitly is kept in the cache; the rest is worked out again at every
+# configure, so that a changed environment is not met by a stale value.
+set(LGZ_PACKAGE_MAINTAINER "" CACHE STRING
+  "Maintainer of the Debian packages and address for bug reports, as \"Name <address>\"; empty for DEBFULLNAME and DEBEMAIL, else the project's")
+if(LGZ_PACKAGE_MAINTAINER)
+  set(LGZ_MAINTAINER "${LGZ_PACKAGE_MAINTAINER}")
+elseif(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  set(LGZ_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(LGZ_MAINTAINER "lgz maintainers <maintainers@lgz.example.org>")
 endif()
-find_package(Git QUIET)
-if(NOT default_maintainer AND GIT_FOUND)
-  execute_process(COMMAND "${GIT_EXECUTABLE}" config user.name WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-    OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  execute_process(COMMAND "${GIT_EXECUTABLE}" config user.email WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-    OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(git_name AND git_email)
-    set(default_maintainer "${git_name} <${git_email}>")
-  endif()
-endif()
-if(NOT default_maintainer)
-  set(default_maintainer "lgz maintainers <maintainers@lgz.invalid>")
-endif()
-set(LGZ_PACKAGE_MAINTAINER "${default_maintainer}" CACHE STRING
-  "Maintainer of the Debian package and address for bug reports, as \"Name <address>\"")
-if(NOT LGZ_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <([^<>@ ]+@[^<>@ ]+)>$")
-  message(FATAL_ERROR "LGZ_PACKAGE_MAINTAINER must read \"Name <address>\"; got \"${LGZ_PACKAGE_MAINTAINER}\"")
+if(NOT LGZ_MAINTAINER MATCHES "^[^<>]+ <([^<>@ ]+@[^<>@ ]+)>$")
+  message(FATAL_ERROR "The maintainer must read \"Name <address>\"; got \"${LGZ_MAINTAINER}\" (LGZ_PACKAGE_MAINTAINER, or DEBFULLNAME and DEBEMAIL)")
 endif()
 set(LGZ_BUG_REPORT "${CMAKE_MATCH_1}")
-if(LGZ_BUG_REPORT MATCHES "\\.invalid$")
-  message(WARNING "No maintainer known: set LGZ_PACKAGE_MAINTAINER (or DEBFULLNAME and DEBEMAIL) before packaging")
-endif()
 
-# The project's home: by default where git fetches this tree from when that
-# is a web address. Without one, `lgz --help` names the README installed
-# beside the program, found from the program's own folder, so that it is
-# right for the package and for any --prefix given at install time.
-set(default_home_page "")
-if(GIT_FOUND)
-  execute_process(COMMAND "${GIT_EXECUTABLE}" config remote.origin.url WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-    OUTPUT_VARIABLE git_remote OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(git_remote MATCHES "^https://")
-    set(default_home_page "${git_remote}")
-  endif()
-endif()
-set(LGZ_HOME_PAGE "${default_home_page}" CACHE STRING
-  "The project's home as `lgz --help` shows it; empty for the README installed beside the program")
+# The project's home, a web address; without one, `lgz --help` names the
+# README installed beside the program, found from the program's own folder,
+# so that it is right for the package and for any --prefix given at install
+# time.
+set(LGZ_HOME_PAGE "" CACHE STRING
+  "The project's home as `lgz --help` and the packages show it; empty for the README installed beside the program")
 if(WIN32)
   set(readme_directory ".")
 else()

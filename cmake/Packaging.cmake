@@ -5,8 +5,9 @@
 # hardening-check.
 set(CPACK_PACKAGE_NAME "lgz")
 set(CPACK_PACKAGE_VENDOR "lgz")
-set(CPACK_PACKAGE_CONTACT "${LGZ_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LGZ_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${LGZ_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LGZ_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${LGZ_HOME_PAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn language sources into scrambled language files")
 set(CPACK_PACKAGE_DESCRIPTION "lgz turns language sources, text files of strings named *.TXT,
 into scrambled language files (.lgz) that programs ship and read at run

@@ -2,8 +2,8 @@
 # Makes the Debian package of a configured and built tree and checks it as
 # Debian would: lintian reports no error or warning, every program passes
 # hardening-check and carries no debug information, the manual pages are
-# compressed, the copyright and changelog are there and the maintainer is
-# the configured one. Exit 77 (a skip for CTest) when lintian or
+# compressed, the copyright and changelog are there and they, the package
+# and the help name one maintainer. Exit 77 (a skip for CTest) when lintian or
 # hardening-check is missing: scripts/install-deps.sh --package installs them.
 #   packaging/check-package.sh BUILD_DIR
 set -euo pipefail
@@ -28,11 +28,16 @@ grep -v 'running with root privileges' "$work/lintian.log" || true
 ((lintian_status == 0)) || fail "lintian reports errors or warnings"
 
 dpkg-deb -x "$deb" "$work/root"
-expected_maintainer=$(sed -n 's/^LGZ_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
-[[ -n "$expected_maintainer" ]] || fail "no LGZ_PACKAGE_MAINTAINER in $build/CMakeCache.txt"
+# One maintainer throughout: the control field, the copyright's contact, the
+# changelog's signature and the address that the help sends bug reports to.
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
-[[ "$maintainer" == "$expected_maintainer" ]] || fail "maintainer is $maintainer, not $expected_maintainer"
 [[ "$maintainer" != *localhost* && "$maintainer" != *.invalid* ]] || fail "maintainer $maintainer is no real address"
+grep -qxF "Upstream-Contact: $maintainer" "$work/root/usr/share/doc/lgz/copyright" ||
+  fail "the copyright names another contact than $maintainer"
+zcat "$work/root/usr/share/doc/lgz/changelog.gz" | grep -qF " -- $maintainer  " ||
+  fail "the changelog is signed by another than $maintainer"
+bugs=$("$work/root/usr/bin/lgz" --help | sed -n 's/^Report bugs to: //p')
+[[ "<$bugs>" == "${maintainer##* }" ]] || fail "lgz --help sends bug reports to $bugs, not to $maintainer"
 
 while IFS= read -r -d '' file; do
   [[ $(head -c 4 "$file" | od -An -c | tr -d ' ') == 177ELF ]] || continue
