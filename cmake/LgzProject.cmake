@@ -1,6 +1,11 @@
 # Who answers for lgz and where it lives: shown by `lgz --help` and
 # `--version`, and written into the Debian packages. Set once here.
 
+# The Debian packages: the programs, and what programs that read the files
+# build with (cmake/Packaging.cmake).
+set(LGZ_PROGRAMS_PACKAGE "lgz")
+set(LGZ_DEVELOPMENT_PACKAGE "liblgz-dev")
+
 # The Debian packages' Maintainer field and where `lgz --help` sends bug
 # reports, "Name <address>": LGZ_PACKAGE_MAINTAINER when set, else
 # DEBFULLNAME and DEBEMAIL, as Debian's own tools take them, else the

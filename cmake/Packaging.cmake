@@ -1,30 +1,48 @@
-# A Debian package of everything `cmake --install` places: both programs, the
-# desktop entry, the icons, the manual pages, the reader library with its
-# headers and the CMake package. `cpack -G DEB` in the build folder writes
-# it there; packaging/check-package.sh checks it with lintian and
-# hardening-check.
+# Two Debian packages, split as Debian splits a program from what others
+# build with: lgz, the programs with their desktop entry, icons and manual
+# pages, and liblgz-dev, the reader library with its headers and the CMake
+# package. Each install() names its component: programs or development.
+# `cpack -G DEB` in the build folder writes both there;
+# packaging/check-package.sh checks them with lintian and hardening-check.
 set(CPACK_PACKAGE_NAME "lgz")
 set(CPACK_PACKAGE_VENDOR "lgz")
 set(CPACK_PACKAGE_CONTACT "${LGZ_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LGZ_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${LGZ_HOME_PAGE}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn language sources into scrambled language files")
-set(CPACK_PACKAGE_DESCRIPTION "lgz turns language sources, text files of strings named *.TXT,
-into scrambled language files (.lgz) that programs ship and read at run
-time. It comes as a window, Encrypt Language Files, and as the command line
-program lgz, with a library and a CMake package for programs that read
-the files.")
+# CPack puts the summary before every package's description unless it is
+# CPack's own placeholder; each description here opens with a synopsis of
+# its own, so the summary stays that placeholder.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_PACKAGE_SOURCE "lgz")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME "${LGZ_PROGRAMS_PACKAGE}")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "turn language sources into scrambled language files
+lgz turns language sources, text files of strings named *.TXT, into
+scrambled language files (.lgz) that programs ship and read at run time.
+It comes as a window, Encrypt Language Files, and as the command line
+program lgz.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME "${LGZ_DEVELOPMENT_PACKAGE}")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "library and CMake package to read scrambled language files
+The static library lgz::reader reads the scrambled language files (.lgz)
+that lgz writes, for programs that ship them. Its CMake package also gives
+lgz_add_language_files(), which scrambles a project's language sources as
+it builds.")
+# The CMake package imports the program lgz::lgz as well, and checks that
+# it is there: the library needs the programs of its own version.
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS programs)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The library dependencies (Qt, the C++ runtime) are read from the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debug information is not shipped.
 set(CPACK_STRIP_FILES ON)
-# On Windows a zip instead, of lgz.exe and the reader library with the
-# licence and the README beside them:
+# On Windows one zip instead, of lgz.exe and the reader library with its
+# CMake package, with the licence and the README beside them:
 # `cpack --preset windows`.
 if(WIN32)
   set(CPACK_GENERATOR "ZIP")
