@@ -175,14 +175,12 @@ void CheckOperands(const CommandLine& command_line) {
   }
 }
 
-// The home page known when lgz was built, else its README: where the
-// program's install put it, or in the source tree for a program run where
-// it was built.
+// The home page known when lgz was built, else its README where the
+// program's install put it. A program run where it was built finds a copy
+// in the same place, so that no path of the build machine is compiled in.
 std::string HomePage() {
   if (*LGZ_HOME_PAGE != '\0') return LGZ_HOME_PAGE;
-  const std::filesystem::path installed = (ProgramFolder() / PathFromText(LGZ_README_FROM_PROGRAM)).lexically_normal();
-  std::error_code error;
-  return PathText(std::filesystem::is_regular_file(installed, error) ? installed : PathFromText(LGZ_SOURCE_README));
+  return PathText((ProgramFolder() / PathFromText(LGZ_README_FROM_PROGRAM)).lexically_normal());
 }
 
 }  // namespace
