@@ -1,10 +1,19 @@
 # Run by CPack on the staged files before they are packed, doing what
-# Debian's own tools (dh_strip, dh_compress) do to a package:
+# Debian's own tools (dh_strip, dh_compress, dh_fixperms, dpkg-buildpackage)
+# do to a package:
 # - programs lose the sections that only the build needed (.comment, .note),
 #   beyond the debug information that CPACK_STRIP_FILES already removed;
 # - static libraries keep their symbols but lose their debug information;
 # - manual pages and the changelog are compressed with gzip -9n (no name or
-#   time in the header, so that the package is reproducible).
+#   time in the header, so that the package is reproducible);
+# - every folder is rwxr-xr-x, as dh_fixperms makes them, whatever the umask
+#   of whoever packages: the install's folders follow the umask, its files
+#   have their modes of their own;
+# - every timestamp in the package, which CPack takes from SOURCE_DATE_EPOCH,
+#   is the changelog's date unless the environment sets another.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_LGZ_CHANGELOG_EPOCH}")
+endif()
 find_program(strip_program NAMES strip REQUIRED)
 file(GLOB_RECURSE staged_files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 
@@ -14,6 +23,9 @@ function(run)
     message(FATAL_ERROR "failed: ${ARGN}")
   endif()
 endfunction()
+
+file(CHMOD_RECURSE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 foreach(file IN LISTS staged_files)
   if(file MATCHES "/bin/[^/]+$")
