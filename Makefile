@@ -5,7 +5,7 @@
 PRESET ?= default
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run fuzz analysis bench windows clean
+.PHONY: all deps build test run fuzz analysis bench windows reproducible clean
 
 all: build
 
@@ -43,6 +43,12 @@ bench:
 	cmake --build --preset bench
 	benchmarks/run.sh build/bench
 	benchmarks/window/run.sh build/bench
+
+# The Debian packages built twice, from two copies of the tree as two other
+# people would build them, and compared byte for byte; three and a half
+# minutes on two cores, so not part of `make test`.
+reproducible: deps
+	packaging/check-reproducible.sh
 
 # lgz.exe and its tests by MinGW-w64, the tests under Wine, and the zip.
 windows:
