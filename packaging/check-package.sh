@@ -38,7 +38,7 @@ declare -A holds=(
     usr/share/icons/hicolor/48x48/apps/encrypt-language-files.png
     usr/share/icons/hicolor/scalable/apps/encrypt-language-files.svg usr/share/man/man1/lgz.1.gz
     usr/share/man/man1/encrypt-language-files.1.gz usr/share/man/man5/lgz.5.gz usr/share/doc/lgz/README.md"
-  [liblgz-dev]="usr/include/lgz/reader.h usr/include/lgz/conversion/error.h usr/include/lgz/conversion/settings.h
+  [liblgz-dev]="usr/include/lgz/reader.h usr/include/lgz/format/error.h usr/include/lgz/format/settings.h
     usr/lib/liblgz-reader.a usr/lib/cmake/lgz/lgzConfig.cmake usr/lib/cmake/lgz/lgzConfigVersion.cmake
     usr/lib/cmake/lgz/lgzTargets.cmake usr/lib/cmake/lgz/LgzAddLanguageFiles.cmake")
 maintainer=$(dpkg-deb -f "$work/out/lgz_"*.deb Maintainer)
