@@ -91,7 +91,7 @@ foreach(first RANGE 0 ${last} 5)
     COMMAND "${CMAKE_COMMAND}" -E env --unset=DEBFULLNAME --unset=DEBEMAIL --unset=SOURCE_DATE_EPOCH
       ${git_identity} ${environment}
       "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX}"
-      -DLGZ_BUILD_TESTS=OFF -DLGZ_BUILD_WINDOW=OFF ${arguments}
+      -DLGZ_BUILD_TESTS=OFF -DLGZ_BUILD_WINDOW=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON ${arguments}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${name}: the configure failed (${status})\n${out}\n${err}")
