@@ -72,7 +72,11 @@ FaultInjectingFileSystem::FaultInjectingFileSystem(FileSystem& base, Operation f
 
 std::unique_ptr<SequentialFile> FaultInjectingFileSystem::OpenForReading(const std::filesystem::path& path) {
   std::unique_ptr<SequentialFile> file = base().OpenForReading(path);
-  const bool again = !opened_.insert(path).second;
+  bool again = false;
+  {
+    const std::lock_guard<std::mutex> lock(opened_lock_);
+    again = !opened_.insert(path).second;
+  }
   if (!Fails(Operation::kRead, path) && !(again && Fails(Operation::kReadAgain, path))) return file;
   return std::make_unique<FailingSequentialFile>(path, std::move(file), error_number_);
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -40,6 +41,8 @@ class FaultInjectingFileSystem final : public ForwardingFileSystem {
   Operation failing_;
   int error_number_;
   std::filesystem::path only_;
+  // The scrambling of many sources opens them from several threads.
+  std::mutex opened_lock_;
   std::set<std::filesystem::path> opened_;
 };
 
