@@ -111,7 +111,10 @@ class Session {
   bool output_failure_reported() const { return output_failure_reported_; }
 
   int Run() {
-    for (const std::string& name : command_line_.files) NoteSource(name);
+    // A check replaces nothing, so it has no target to compare with them.
+    if (command_line_.action != Action::kCheck) {
+      for (const std::string& name : command_line_.files) NoteSource(name);
+    }
     if (command_line_.action == Action::kUnscramble) {
       Unscramble();
     } else {
@@ -173,17 +176,18 @@ class Session {
   // Remembers which file the source `name` is, if it is one: standard
   // input's when it is redirected from a file.
   void NoteSource(const std::string& name) {
+    const fs::path source = SourcePath(name);
     std::optional<FileIdentity> identity = input_file_;
     if (name != kStandardStream) {
       try {
-        const FileStatus status = file_system_.Status(SourcePath(name));
+        const FileStatus status = file_system_.Status(source);
         identity.reset();
         if (status.kind == FileKind::kRegular) identity = status.identity;
       } catch (const Error&) {
         return;  // reported when the source is read
       }
     }
-    if (identity) sources_.push_back({*identity, SourcePath(name)});
+    if (identity) sources_.push_back({*identity, source});
   }
 
   // A target that is a source of this call, also through a link, would
