@@ -679,6 +679,8 @@ TEST(SwapTest, TargetFlippingToALinkNeverCostsTheInput) {
 // reported. RLIMIT_NPROC counts the processes and threads of the real user,
 // so the program runs as a user of its own, made up for the test, with no
 // other process to count; root is not limited at all.
+constexpr int kProgramOutOfReach = 124;
+
 TEST(ProcessLimitTest, ProgramUnderALimitOfProcessesScramblesEverySource) {
   if (Skip skip = NeedsRoot(); !skip.empty()) GTEST_SKIP() << "the test changes to another user, which " << skip;
   const auto user = static_cast<uid_t>(2000000000U + static_cast<unsigned>(::getpid()));
@@ -708,6 +710,9 @@ TEST(ProcessLimitTest, ProgramUnderALimitOfProcessesScramblesEverySource) {
       }
       // LeakSanitizer, in a sanitizer build, checks at the end from a
       // process of its own, which the limit refuses.
+      // A program under a folder closed to other users (a home of mode
+      // 0700) cannot be run as that user at all.
+      if (::access(LGZ_BINARY, X_OK) != 0) return kProgramOutOfReach;
       const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
       ::setenv("ASAN_OPTIONS", (std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0").c_str(), 1);
       std::vector<char*> argv = {const_cast<char*>(LGZ_BINARY), const_cast<char*>("scramble")};
@@ -717,6 +722,9 @@ TEST(ProcessLimitTest, ProgramUnderALimitOfProcessesScramblesEverySource) {
       return 127;
     });
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << " at " << processes << " processes";
+    if (WEXITSTATUS(status) == kProgramOutOfReach) {
+      GTEST_SKIP() << "another user cannot run " << LGZ_BINARY << ": a folder above it is closed to them";
+    }
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(err);
     EXPECT_EQ(ReadFile(out), reports) << processes << " processes";
     EXPECT_EQ(ReadFile(err), "") << processes << " processes";
