@@ -1,4 +1,4 @@
-// The least that any converter of language sources must do, to measure lgz
+// The least that any scrambler of language sources must do, to measure lgz
 // against on the same files in the same run:
 //
 //   lgz_floor [--durable] SOURCE...
@@ -10,7 +10,7 @@
 // Plain, the target is written in place and left to the kernel. With
 // --durable each target gets lgz's promise: a new file beside it, flushed to
 // disk, renamed over it, and its folder flushed; but the flushes of all files
-// are batched, as a converter of many files may: every new file is written,
+// are batched, as a scrambler of many files may: every new file is written,
 // then they are flushed from several threads at once, renamed, and each
 // distinct folder is flushed once.
 #include <fcntl.h>

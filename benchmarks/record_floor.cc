@@ -1,4 +1,4 @@
-// The least any converter of this format must do, for a source of quoted
+// The least any scrambler of this format must do, for a source of quoted
 // strings one per line without doubled quotes (as lgz_make_source writes
 // them without QUOTE_EVERY): read the source in 128 KiB blocks, find each
 // string's closing quote, and put its length field and its bytes combined

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Prints the conversion's figures: the parts in memory (Google Benchmark),
+# Prints the scrambling's figures: the parts in memory (Google Benchmark),
 # then `lgz scramble` as a whole process beside the floor measured in the
 # same run on the same files, median of several runs: each ratio beside its
 # floor, and peak memory. Figures only: it never fails on time.
 #
 #   benchmarks/run.sh [BUILD_DIR]          (build/bench unless given)
 #
-# The floor is lgz_floor (benchmarks/floor.cc), the least any converter must
+# The floor is lgz_floor (benchmarks/floor.cc), the least any scrambler must
 # do: read each source in 128 KiB blocks, XOR every byte, write the target;
 # for quoted strings also lgz_record_floor (benchmarks/record_floor.cc), the
 # same one record at a time as the format has them, with the same bytes out.
@@ -109,7 +109,7 @@ echo "## The parts in memory"
 "$build_dir/benchmarks/lgz_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E '^(Benchmark|-|BM_.*_median)'
 
-# Figures of a wrong conversion would mean nothing: the files must read back,
+# Figures of a wrong scrambling would mean nothing: the files must read back,
 # the unquoted items as the same strings in quotes.
 for source in "$data/S64.TXT" "$data/Q64.TXT" "$data/A64.TXT" "$data/U64.TXT"; do
   "$lgz" scramble "$source" >/dev/null

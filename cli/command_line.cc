@@ -123,9 +123,9 @@ void CheckCodePages(const CodePages& code_pages, Action action) {
   }
   try {
     if (action == Action::kUnscramble) {
-      CodePageConverter(code_pages.to, code_pages.from);
+      CodePageRecoder(code_pages.to, code_pages.from);
     } else {
-      CodePageConverter(code_pages.from, code_pages.to);
+      CodePageRecoder(code_pages.from, code_pages.to);
     }
     // Sources are read, and unscramble writes them, byte by byte.
     if (!KeepsAsciiSeparators(code_pages.from)) {

@@ -11,8 +11,8 @@
 
 #include "cli/standard_streams.h"
 #include "cli/stream_close.h"
-#include "jobs/convert_language_file.h"
-#include "jobs/convert_language_files.h"
+#include "jobs/scramble_language_file.h"
+#include "jobs/scramble_language_files.h"
 #include "format/error.h"
 #include "format/path_text.h"
 #include "format/printable.h"
@@ -128,7 +128,7 @@ class Session {
   }
 
  private:
-  // Works out where the scrambled file of `name` goes, then converts it.
+  // Works out where the scrambled file of `name` goes, then scrambles it.
   void ScrambleOne(const std::string& name) {
     ++files_;
     const fs::path source = SourcePath(name);
@@ -256,19 +256,19 @@ class Session {
 
   // The warnings known before, then the summary's; --werror makes any of
   // them an error.
-  void Report(ConversionSummary summary, const Target& target, std::vector<Warning> warnings) {
+  void Report(ScrambleSummary summary, const Target& target, std::vector<Warning> warnings) {
     warnings.insert(warnings.end(), summary.warnings.begin(), summary.warnings.end());
     summary.warnings = std::move(warnings);
     if (command_line_.warnings_are_errors && !summary.warnings.empty()) summary.written = false;
     ReportScramble(summary, target);
   }
 
-  ConversionOptions Options() const {
-    return ConversionOptions{command_line_.settings, command_line_.code_pages, true, command_line_.warnings_are_errors};
+  ScrambleOptions Options() const {
+    return ScrambleOptions{command_line_.settings, command_line_.code_pages, true, command_line_.warnings_are_errors};
   }
 
-  ConversionSummary Scramble(const fs::path& source, const Target& target) {
-    const ConversionOptions options = Options();
+  ScrambleSummary Scramble(const fs::path& source, const Target& target) {
+    const ScrambleOptions options = Options();
     switch (target.kind) {
       case Target::Kind::kReplacedFile:
         break;  // scrambled together with the others, in ScrambleQueued()
@@ -286,15 +286,15 @@ class Session {
 
   // A stream cannot be replaced whole; with --werror the file is held back
   // until it is known to have no warning.
-  ConversionSummary ScrambleToStream(const fs::path& source, std::ostream& stream, const fs::path& name,
-                                     const ConversionOptions& options) {
+  ScrambleSummary ScrambleToStream(const fs::path& source, std::ostream& stream, const fs::path& name,
+                                     const ScrambleOptions& options) {
     if (!options.warnings_are_errors) {
-      ConversionSummary summary = ScrambleLanguageSource(source, StreamSink(stream, name), options, file_system_);
+      ScrambleSummary summary = ScrambleLanguageSource(source, StreamSink(stream, name), options, file_system_);
       FlushStream(stream, name);
       return summary;
     }
     std::string held;
-    ConversionSummary summary = ScrambleLanguageSource(
+    ScrambleSummary summary = ScrambleLanguageSource(
         source, [&held](std::string_view text) { held.append(text); }, options, file_system_);
     if (summary.written) {
       StreamSink(stream, name)(held);
@@ -304,7 +304,7 @@ class Session {
   }
 
   // The per-file report: warnings, then the outcome.
-  void ReportScramble(const ConversionSummary& summary, const Target& target) {
+  void ReportScramble(const ScrambleSummary& summary, const Target& target) {
     PrintWarnings(summary.warnings);
     if (!summary.written) {
       Fail(DiagnosticText(summary.source, 0, "nothing written: --werror makes its warnings errors"));

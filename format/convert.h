@@ -16,7 +16,7 @@ namespace lgz {
 std::string Convert(std::string_view text, std::uint8_t key = ScrambleKey);
 
 // The same, into `result`, which must be exactly as long as `text` (else
-// std::length_error): for a caller that puts the converted text straight
+// std::length_error): for a caller that puts the scrambled text straight
 // where it goes, such as a writer's buffer, without a string in between.
 // `result` may be `text` itself: each character is read before its place is
 // written.

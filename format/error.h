@@ -15,7 +15,7 @@ namespace lgz {
 // already be (see Printable).
 std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line, std::string_view message);
 
-// A failed conversion. It names the file concerned and, for a fault in a
+// A failed job. It names the file concerned and, for a fault in a
 // language source's content, the 1-based line on which the fault lies;
 // what() is DiagnosticText() of the three.
 class Error : public std::runtime_error {

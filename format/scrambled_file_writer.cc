@@ -35,9 +35,9 @@ void ScrambledFileWriter::WriteCount(std::int32_t count) {
   used_ += kCountFieldSize;
 }
 
-void ScrambledFileWriter::WriteRecord(std::string_view converted) {
-  WriteRecord(converted.size(), [converted](std::span<char> record) {
-    std::copy(converted.begin(), converted.end(), record.begin());
+void ScrambledFileWriter::WriteRecord(std::string_view scrambled) {
+  WriteRecord(scrambled.size(), [scrambled](std::span<char> record) {
+    std::copy(scrambled.begin(), scrambled.end(), record.begin());
   });
 }
 

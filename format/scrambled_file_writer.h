@@ -28,15 +28,15 @@ class ScrambledFileWriter {
   // passed on yet; the buffer is kept.
   void Open(TextSink sink);
   void WriteCount(std::int32_t count);
-  // `converted` has already been through Convert. Its length must satisfy
+  // `scrambled` has already been through Convert. Its length must satisfy
   // LengthFits(); the caller reports a longer string with its own context.
-  void WriteRecord(std::string_view converted);
-  // The same, for a string of `length` characters that `convert` puts, already
-  // converted, straight into the writer's buffer: it is called once with a
+  void WriteRecord(std::string_view scrambled);
+  // The same, for a string of `length` characters that `scramble` puts, already
+  // scrambled, straight into the writer's buffer: it is called once with a
   // span of exactly `length` characters (Convert's form with a result).
-  template <typename Converter>
-  void WriteRecord(std::size_t length, Converter&& convert) {
-    convert(RecordSpace(length));
+  template <typename Scrambler>
+  void WriteRecord(std::size_t length, Scrambler&& scramble) {
+    scramble(RecordSpace(length));
   }
   // Passes on what is left of the file.
   void Close();

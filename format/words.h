@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-// Text looked at eight bytes at a time, for the searches and conversions
+// Text looked at eight bytes at a time, for the searches and Convert
 // that treat every byte alike. The bytes stay in the host's order: what is
 // stored goes back to the places it was loaded from, and a byte's place in
 // a word matters only where the byte order is asked (std::endian).

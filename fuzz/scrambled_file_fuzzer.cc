@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "format/record_limits.h"
 #include "format/source_item_reader.h"

@@ -1,5 +1,5 @@
 // Language source bytes through SourceItemReader and through the whole
-// conversion job, in memory. Beyond not crashing, the job must agree with the
+// scrambling job, in memory. Beyond not crashing, the job must agree with the
 // reader: it succeeds exactly when the reader yields the count and every
 // string it announces, writes exactly those strings, and on failure leaves
 // the old target as it was and no other file behind.
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "format/record_limits.h"
 #include "format/scrambled_file_reader.h"
@@ -73,7 +73,7 @@ Reading Read(lgz::FileSystem& file_system, std::int64_t lines) {
   return reading;
 }
 
-bool Convertible(const Reading& reading) {
+bool Scrambles(const Reading& reading) {
   if (reading.error || !lgz::CountFits(reading.count)) return false;
   if (reading.count > 0 && reading.strings.size() != static_cast<std::size_t>(reading.count)) return false;
   return std::all_of(reading.strings.begin(), reading.strings.end(),
@@ -100,10 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file_system.SetFile(kTarget, kOldTarget);
 
   const Reading reading = Read(file_system, lines);
-  const bool convertible = Convertible(reading);
+  const bool scrambles = Scrambles(reading);
   try {
-    const lgz::ConversionSummary summary = lgz::ConvertLanguageFile(kFolder, kSourceName, {}, file_system);
-    LGZ_FUZZ_CHECK(convertible);
+    const lgz::ScrambleSummary summary = lgz::ConvertLanguageFile(kFolder, kSourceName, {}, file_system);
+    LGZ_FUZZ_CHECK(scrambles);
     LGZ_FUZZ_CHECK(summary.strings == static_cast<std::int32_t>(reading.strings.size()));
     LGZ_FUZZ_CHECK(ReadBack(file_system, reading.count) == reading.strings);
 
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Reading again = Read(file_system, Lines(rewritten));
     LGZ_FUZZ_CHECK(!again.error && again.count == reading.count && again.strings == reading.strings);
   } catch (const lgz::Error& error) {
-    LGZ_FUZZ_CHECK(!convertible);
+    LGZ_FUZZ_CHECK(!scrambles);
     LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kSource));
     LGZ_FUZZ_CHECK(error.line() >= 1 && error.line() <= lines);
     LGZ_FUZZ_CHECK(!reading.error || *reading.error == error.what());

@@ -21,9 +21,9 @@ std::int64_t LineEndsBefore(std::string_view text, std::size_t offset);
 std::int64_t LineWithin(std::int64_t line, std::string_view text, std::size_t offset);
 
 // Signs that a language source will not give what its author meant, although
-// it converts: a source in UTF-8, whose characters a program reading a
+// it scrambles: a source in UTF-8, whose characters a program reading a
 // single-byte code page shows as others, and items after the last string
-// that the count announces, which are never converted.
+// that the count announces, which are never scrambled.
 class ContentWarnings {
  public:
   // Each string as read, before anything is done to it.

@@ -14,12 +14,12 @@ namespace {
 // the same whatever the size of the file.
 constexpr std::size_t kOutputChunk = 1 << 20;
 
-// Reads an opened file to its end into `sink`, each string converted from
+// Reads an opened file to its end into `sink`, each string recoded from
 // `code_pages.to` back to `code_pages.from` when they are given.
 std::int64_t Unscramble(const std::filesystem::path& input, ScrambledFileReader& reader, const TextSink& sink,
                         const CodePages& code_pages) {
-  std::optional<CodePageConverter> converter;
-  if (!code_pages.empty()) converter.emplace(code_pages.to, code_pages.from);
+  std::optional<CodePageRecoder> recoder;
+  if (!code_pages.empty()) recoder.emplace(code_pages.to, code_pages.from);
   std::string text;
   const std::int32_t count = reader.ReadCount();
   AppendCountLine(text, count);
@@ -27,9 +27,9 @@ std::int64_t Unscramble(const std::filesystem::path& input, ScrambledFileReader&
   std::int64_t number = 1;
   for (; number <= count; ++number) {
     std::string record = reader.ReadRecord(number);
-    if (converter) {
+    if (recoder) {
       try {
-        record = converter->Convert(record);
+        record = recoder->Recode(record);
       } catch (const CodePageError& error) {
         throw Error(input, "string " + std::to_string(number) + ": " + error.what());
       }

@@ -22,9 +22,9 @@ namespace lgz {
 // have received the text of the strings before the damage.
 std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
                                     ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
-// As above, each string converted from `code_pages.to` back to
+// As above, each string recoded from `code_pages.to` back to
 // `code_pages.from`: the reverse of what scrambling with them does. A string
-// that cannot be converted is an error naming its record.
+// that cannot be recoded is an error naming its record.
 std::int64_t UnscrambleLanguageFile(const std::filesystem::path& input, const TextSink& sink,
                                     ScrambleSettings settings, const CodePages& code_pages,
                                     FileSystem& file_system = FileSystem::Default());

@@ -22,7 +22,7 @@ std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const
 // error says that the new one is there.
 Error PublishedButNotDurable(const std::filesystem::path& target, const Error& cause);
 
-// The file that a conversion reads, which the file it writes must never
+// The file that a job reads, which the file it writes must never
 // replace: `target_role` says what the target is to the user ("its scrambled
 // file", "the output").
 struct ProtectedInput {

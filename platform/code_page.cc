@@ -42,19 +42,19 @@ CodePageError Substituted(const std::string& to) {
   return CodePageError(0, "the text holds characters that " + to + " lacks, which its converter would write as others");
 }
 
-CodePageError Unconvertible(const std::string& from, const std::string& to) {
+CodePageError Unrecodable(const std::string& from, const std::string& to) {
   return CodePageError(0, "the text cannot be converted from " + from + " to " + to);
 }
 
-std::invalid_argument UnknownConversion(const std::string& from, const std::string& to) {
+std::invalid_argument UnknownRecoding(const std::string& from, const std::string& to) {
   return std::invalid_argument("no converter from '" + from + "' to '" + to + "' is known");
 }
 
 bool KeepsAsciiSeparators(const std::string& encoding) {
   const std::string separators = "0123456789+-,\" \t\r\n";
-  CodePageConverter converter("UTF-8", encoding);
+  CodePageRecoder recoder("UTF-8", encoding);
   try {
-    return converter.Convert(separators) == separators;
+    return recoder.Recode(separators) == separators;
   } catch (const CodePageError&) {
     return false;
   }
@@ -62,16 +62,16 @@ bool KeepsAsciiSeparators(const std::string& encoding) {
 
 bool HasShiftStates(const std::string& encoding) {
   // Without shift states a text converts to what its characters convert to
-  // one by one. With them each conversion shifts out of the initial state
+  // one by one. With them each recoding shifts out of the initial state
   // and back, so a character twice in one text gives other bytes than two
   // conversions of it. One character of each script that a shifted run may
   // hold, since a code page lacks most of them: Latin, Cyrillic, Chinese
   // and Japanese, Korean.
-  CodePageConverter converter("UTF-8", encoding);
+  CodePageRecoder recoder("UTF-8", encoding);
   for (const std::string_view character : {"\xC3\xA9", "\xD0\x96", "\xE4\xB8\xAD", "\xEA\xB0\x80"}) {
     try {
-      const std::string once = converter.Convert(character);
-      if (converter.Convert(std::string(character) + std::string(character)) != once + once) return true;
+      const std::string once = recoder.Recode(character);
+      if (recoder.Recode(std::string(character) + std::string(character)) != once + once) return true;
     } catch (const CodePageError&) {
       // The code page lacks it; the other characters tell.
     }

@@ -9,8 +9,8 @@
 
 namespace lgz {
 
-// The two encodings between which strings are converted, by the names the
-// platform's converter knows ("UTF-8", "CP1252", "ISO-8859-1"...): `from` is
+// The two encodings between which strings are recoded, by the names the
+// platform's recoder knows ("UTF-8", "CP1252", "ISO-8859-1"...): `from` is
 // the language source's, `to` the code page of the program that reads the
 // scrambled files. Unscrambling goes the other way. Both empty: the bytes
 // are taken as they are.
@@ -21,9 +21,9 @@ struct CodePages {
   bool empty() const { return from.empty() && to.empty(); }
 };
 
-// A character that cannot be converted: `offset` is where it starts in the
-// text given to CodePageConverter::Convert, what() says which one and why;
-// 0 when the converter did not say which (see Convert).
+// A character that cannot be recoded: `offset` is where it starts in the
+// text given to CodePageRecoder::Recode, what() says which one and why;
+// 0 when the recoder did not say which (see Recode).
 class CodePageError : public std::runtime_error {
  public:
   CodePageError(std::size_t offset, const std::string& message) : std::runtime_error(message), offset_(offset) {}
@@ -33,27 +33,27 @@ class CodePageError : public std::runtime_error {
   std::size_t offset_;
 };
 
-// Converts text from one encoding to another with the platform's converter
+// Recodes text from one encoding to another with the platform's converter
 // (iconv; MultiByteToWideChar and WideCharToMultiByte on Windows), without
 // any substitute: a character that the target lacks is an error, never a "?",
 // even where the target's name asks for substitutes (iconv's //TRANSLIT).
-class CodePageConverter {
+class CodePageRecoder {
  public:
   // Throws std::invalid_argument when the platform knows either name not.
-  CodePageConverter(const std::string& from, const std::string& to);
-  CodePageConverter(const CodePageConverter&) = delete;
-  CodePageConverter& operator=(const CodePageConverter&) = delete;
-  ~CodePageConverter();
+  CodePageRecoder(const std::string& from, const std::string& to);
+  CodePageRecoder(const CodePageRecoder&) = delete;
+  CodePageRecoder& operator=(const CodePageRecoder&) = delete;
+  ~CodePageRecoder();
 
   // Throws CodePageError for a character that the target lacks, bytes that
   // are no character of the source encoding, and a text that ends inside a
-  // character; for the text as a whole when the converter fails without
+  // character; for the text as a whole when the recoder fails without
   // pointing at any (iconv's //IGNORE, which leaves out what it cannot
-  // convert and then fails).
-  std::string Convert(std::string_view text);
+  // recode and then fails).
+  std::string Recode(std::string_view text);
 
  private:
-  // What the platform's converter needs, opened once for every Convert().
+  // What the platform's converter needs, opened once for every Recode().
   struct Descriptors;
   std::string from_;
   std::string to_;

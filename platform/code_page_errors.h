@@ -9,24 +9,24 @@
 
 #include "platform/code_page.h"
 
-// The failures of CodePageConverter::Convert, worded once for every
-// platform's converter.
+// The failures of CodePageRecoder::Recode, worded once for every
+// platform's recoder.
 namespace lgz {
 
 // `rest`, from `offset` to the end of the text, is a character cut short.
 CodePageError IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from);
 // The byte at `offset` begins no character of `from`.
 CodePageError InvalidByte(std::size_t offset, char byte, const std::string& from);
-// The platform converts not from `from` to `to`: it knows either name not.
-std::invalid_argument UnknownConversion(const std::string& from, const std::string& to);
+// The platform recodes not from `from` to `to`: it knows either name not.
+std::invalid_argument UnknownRecoding(const std::string& from, const std::string& to);
 // The character at `offset`, `code_point`, has no code in `to`.
 CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to);
-// The converter to `to` would write characters that `to` lacks as others
+// The recoder to `to` would write characters that `to` lacks as others
 // (iconv's //TRANSLIT: "?", or "e" for "é").
 CodePageError Substituted(const std::string& to);
-// Converting from `from` to `to` failed where no byte or character can be
+// Recoding from `from` to `to` failed where no byte or character can be
 // named.
-CodePageError Unconvertible(const std::string& from, const std::string& to);
+CodePageError Unrecodable(const std::string& from, const std::string& to);
 
 }  // namespace lgz
 

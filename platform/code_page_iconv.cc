@@ -19,7 +19,7 @@ constexpr std::size_t kIconvFailed = static_cast<std::size_t>(-1);
 iconv_t Open(const std::string& from, const std::string& to) {
   const iconv_t descriptor = ::iconv_open(to.c_str(), from.c_str());
   if (descriptor == kNoDescriptor) {
-    throw UnknownConversion(from, to);
+    throw UnknownRecoding(from, to);
   }
   return descriptor;
 }
@@ -66,7 +66,7 @@ std::optional<std::uint32_t> CodePointAt(iconv_t decode, std::string_view text, 
 
 }  // namespace
 
-struct CodePageConverter::Descriptors {
+struct CodePageRecoder::Descriptors {
   iconv_t convert = kNoDescriptor;
   iconv_t decode = kNoDescriptor;  // to UTF-32, to name a character in messages
 
@@ -79,15 +79,15 @@ struct CodePageConverter::Descriptors {
   }
 };
 
-CodePageConverter::CodePageConverter(const std::string& from, const std::string& to)
+CodePageRecoder::CodePageRecoder(const std::string& from, const std::string& to)
     : from_(from), to_(to), descriptors_(std::make_unique<Descriptors>()) {
   descriptors_->convert = Open(from, to);
   descriptors_->decode = Open(from, "UTF-32LE");
 }
 
-CodePageConverter::~CodePageConverter() = default;
+CodePageRecoder::~CodePageRecoder() = default;
 
-std::string CodePageConverter::Convert(std::string_view text) {
+std::string CodePageRecoder::Recode(std::string_view text) {
   std::string result;
   // iconv counts the characters it writes as others (//TRANSLIT) only in a
   // call that succeeds: a result that does not fit is made again, whole, in
@@ -108,7 +108,7 @@ std::string CodePageConverter::Convert(std::string_view text) {
       const std::string_view rest = text.substr(offset);
       const int error = FailureAtOnce(descriptors_->convert, rest);
       if (error == EINVAL) throw IncompleteCharacter(offset, rest, from_);
-      if (error != EILSEQ) throw Unconvertible(from_, to_);
+      if (error != EILSEQ) throw Unrecodable(from_, to_);
       const std::optional<std::uint32_t> code_point = CodePointAt(descriptors_->decode, text, offset);
       if (!code_point) throw InvalidByte(offset, rest.front(), from_);
       throw UnmappableCharacter(offset, *code_point, to_);

@@ -101,23 +101,23 @@ std::uint32_t CodePoint(std::wstring_view wide) {
 
 }  // namespace
 
-struct CodePageConverter::Descriptors {
+struct CodePageRecoder::Descriptors {
   UINT from = 0;
   UINT to = 0;
 };
 
-CodePageConverter::CodePageConverter(const std::string& from, const std::string& to)
+CodePageRecoder::CodePageRecoder(const std::string& from, const std::string& to)
     : from_(from), to_(to), descriptors_(std::make_unique<Descriptors>()) {
   const std::optional<UINT> from_number = Open(from);
   const std::optional<UINT> to_number = Open(to);
-  if (!from_number || !to_number) throw UnknownConversion(from, to);
+  if (!from_number || !to_number) throw UnknownRecoding(from, to);
   descriptors_->from = *from_number;
   descriptors_->to = *to_number;
 }
 
-CodePageConverter::~CodePageConverter() = default;
+CodePageRecoder::~CodePageRecoder() = default;
 
-std::string CodePageConverter::Convert(std::string_view text) {
+std::string CodePageRecoder::Recode(std::string_view text) {
   if (const std::optional<std::wstring> wide = Widen(descriptors_->from, text)) {
     if (std::optional<std::string> narrow = Narrow(descriptors_->to, *wide)) return std::move(*narrow);
   }
@@ -131,7 +131,7 @@ std::string CodePageConverter::Convert(std::string_view text) {
     if (!Narrow(descriptors_->to, *wide)) throw UnmappableCharacter(offset, CodePoint(*wide), to_);
     offset += length;
   }
-  throw Unconvertible(from_, to_);
+  throw Unrecodable(from_, to_);
 }
 
 }  // namespace lgz

@@ -8,7 +8,7 @@
 
 #include "format/sequential_file.h"
 
-// The narrow seam through which the conversion reaches the disk. Production
+// The narrow seam through which the jobs reach the disk. Production
 // code uses FileSystem::Default(); tests substitute a file system in memory or
 // one that fails on purpose. Every operation reports failure by throwing
 // lgz::Error naming the path concerned.
@@ -69,7 +69,7 @@ enum class StandardStream { kInput, kOutput };
 // The regular file that the process's standard input reads or its standard
 // output writes, if it is one (a redirection from or to a file); nothing for
 // a pipe, a terminal, a device or a closed stream. The operating system's
-// own, whatever file system the conversion goes through.
+// own, whatever file system the job goes through.
 std::optional<FileIdentity> StandardStreamFile(StandardStream stream);
 
 class FileSystem : public ReadableFiles {

@@ -36,7 +36,7 @@ struct Slot {
 // chunk is made: so making one touches a page of slots, and a name's page is
 // touched only once a name is written there, where slots holding their
 // names would have had every page of the chunk made ready at the start of a
-// run that converts a single file.
+// run that scrambles a single file.
 struct Chunk {
   std::array<Slot, kSlotsPerChunk> slots;
   std::filesystem::path::value_type names[kSlotsPerChunk][kMaxName];

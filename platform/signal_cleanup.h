@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-// A program that converts files calls InstallSignalCleanup() once at its
+// A program that writes files calls InstallSignalCleanup() once at its
 // start. Then SIGINT, SIGTERM, SIGHUP and SIGPIPE first remove the named
-// temporary files of the conversions in progress and then end the program as
+// temporary files of the jobs in progress and then end the program as
 // the signal would have (status 128 + N), and SIGXFSZ is ignored, so that a
 // file-size limit is an ordinary write error with its cleanup. On Windows
 // the console's events (Ctrl+C, Ctrl+Break, the window closed, logoff,

@@ -418,17 +418,17 @@ INSTANTIATE_TEST_SUITE_P(
             ScrambledBytes(1, {Repeated("\x1B$B'X\x1B(B" "a", 40)}), "", {}},
         // //IGNORE leaves out what it cannot convert and then fails where it
         // stopped: at the end, or, past its first block, at a character that
-        // converts. Neither is the one that failed.
+        // recodes. Neither is the one that failed.
         Row{"IgnoredCharacterAtTheEnd", {"check", "--from-code=UTF-8", "--to-code=ASCII//IGNORE", "FR.TXT"},
             {{"FR.TXT", "1\r\nx\xC3\xA9\r\n"}}, "", 1, "",
             "FR.TXT:2: string 1: the text cannot be converted from UTF-8 to ASCII//IGNORE\n",
             {{"FR.TXT", "1\r\nx\xC3\xA9\r\n"}}},
-        Row{"IgnoredCharacterFarBeforeWhereTheConverterStops",
+        Row{"IgnoredCharacterFarBeforeWhereTheRecoderStops",
             {"check", "--from-code=UTF-8", "--to-code=ASCII//IGNORE", "-"}, {},
             "1\r\n\xC3\xA9" + std::string(9000, 'a') + "\r\n", 1, "",
             "-:2: string 1: the text cannot be converted from UTF-8 to ASCII//IGNORE\n", {}},
-        // //TRANSLIT writes what it cannot convert as something else, "?" at
-        // the least, and converts without failing; lgz writes no substitute.
+        // //TRANSLIT writes what it cannot recode as something else, "?" at
+        // the least, and recodes without failing; lgz writes no substitute.
         Row{"TransliteratedCharacter", {"check", "--from-code=UTF-8", "--to-code=ASCII//TRANSLIT", "-"}, {},
             "2\r\nabc\r\nx\xE4\xB8\xADy\r\n", 1, "",
             "-:3: string 2: the text holds characters that ASCII//TRANSLIT lacks, which its converter would write "
@@ -482,7 +482,7 @@ std::vector<Row> ShiftStateRows() {
   const Files scrambled = {{"J.lgz", ScrambledBytes(1, {squares})}};
   std::vector<Row> rows;
   for (const auto& c : cases) {
-    const Files source = {{"J.TXT", CodePageConverter("UTF-8", c.encoding).Convert("1\r\n\"" + squares + "\"\r\n")}};
+    const Files source = {{"J.TXT", CodePageRecoder("UTF-8", c.encoding).Recode("1\r\n\"" + squares + "\"\r\n")}};
     const std::string refused = Usage("--from-code " + std::string(c.encoding) + ": " + c.why +
                                       "; convert the file first, e.g. with iconv -t UTF-8");
     rows.push_back({std::string("Scramble") + c.name,

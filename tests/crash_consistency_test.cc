@@ -1,15 +1,15 @@
-// Crashes at every step of a conversion, on a simulated disk that keeps only
+// Crashes at every step of a scrambling, on a simulated disk that keeps only
 // what was synced (and, in order, any number of the name changes since the
 // last folder sync). After each one the target must be its old content or
 // the complete new one, and, where new files are made without a name, no
-// other file may be found. Once the conversion has returned, the new target
+// other file may be found. Once the scrambling has returned, the new target
 // must be durable.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "tests/support/crash_simulating_file_system.h"
 #include "tests/support/test_support.h"
 

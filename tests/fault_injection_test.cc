@@ -1,6 +1,6 @@
 // Faults of the disk and of the file system, one table. Each row sets up a
 // program folder with a language source and an existing target, breaks
-// something, and converts. Every row must end in an error that names the file
+// something, and scrambles. Every row must end in an error that names the file
 // concerned and the cause, and leave every file and folder exactly as it was:
 // the old target byte for byte, and no temporary file. Rows run in a child
 // process of their own, so that file-size limits and mounts end with it.
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "platform/testing/memory_file_system.h"
 #include "tests/support/case_insensitive_file_system.h"
@@ -37,7 +37,7 @@ const std::vector<std::string> kStrings = {"Bonjour, le monde", std::string(3000
 const std::string kSource = "2\r\n\"Bonjour, le monde\"\r\n" + kStrings[1] + "\r\n";
 const std::string kOldTarget = "the target as it was before the conversion";
 
-// What a row starts from and what it converts; a row may point the job
+// What a row starts from and what it scrambles; a row may point the job
 // elsewhere or hand it a file system that fails.
 struct Layout {
   fs::path base;    // everything the row may touch lies in here
@@ -364,9 +364,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<FaultRow>& row) { return row.param.name; });
 
 // What scrambling FR.TXT tells: its error, else its first warning.
-std::string Told(FileSystem& file_system, const ConversionOptions& options) {
+std::string Told(FileSystem& file_system, const ScrambleOptions& options) {
   try {
-    const ConversionSummary summary = ScrambleLanguageSource("FR.TXT", [](std::string_view) {}, options, file_system);
+    const ScrambleSummary summary = ScrambleLanguageSource("FR.TXT", [](std::string_view) {}, options, file_system);
     if (summary.warnings.empty()) return "nothing";
     const Warning& warning = summary.warnings.front();
     return DiagnosticText(warning.path, warning.line, "warning: " + warning.message);
@@ -379,12 +379,12 @@ std::string Told(FileSystem& file_system, const ConversionOptions& options) {
 // fails, the message names no line, not even one counted within the item,
 // and does not point at one either.
 TEST(ReadAgainTest, AFaultWhoseLineCannotBeCountedNamesNone) {
-  const ConversionOptions to_cp1252{{}, {"UTF-8", "CP1252"}, false, false};
-  const ConversionOptions with_warnings{{}, {}, true, false};
+  const ScrambleOptions to_cp1252{{}, {"UTF-8", "CP1252"}, false, false};
+  const ScrambleOptions with_warnings{{}, {}, true, false};
   const struct {
     const char* name;
     std::string source;
-    ConversionOptions options;
+    ScrambleOptions options;
     std::string told;
   } rows[] = {
       {"ClosingQuoteMissing", "1\r\n\"abc", {},

@@ -54,7 +54,7 @@ TEST(PosixFileSystemTest, FollowsFortyLinksLikeTheKernelAndNoMore) {
   }
 }
 
-// Two new files for targets of one name at once (two conversions into one
+// Two new files for targets of one name at once (two scramblings into one
 // folder) never share a temporary name, with or without unnamed files.
 TEST(PosixFileSystemTest, NewFilesWithTheSameNameInOneFolderStayApart) {
   for (const bool unnamed : {false, true}) {

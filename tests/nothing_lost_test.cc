@@ -1,4 +1,4 @@
-// What a conversion keeps when the process is interrupted, when the target
+// What a scrambling keeps when the process is interrupted, when the target
 // has more than content (owner, permissions, access control lists, extended
 // attributes, other names), and when the process may change a folder but not
 // read it. Rows that end the process or change its user run in a child.
@@ -24,9 +24,9 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "jobs/unscramble_language_file.h"
-#include "jobs/convert_language_files.h"
+#include "jobs/scramble_language_files.h"
 #include "format/error.h"
 #include "platform/linux_file_system.h"
 #include "platform/signal_cleanup.h"
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::ValuesIn(kInterruptR
                          [](const ::testing::TestParamInfo<InterruptRow>& row) { return row.param.name; });
 
 // A kill cannot be caught: where a file system has no unnamed files, the
-// hidden temporary file of the conversion stays, beside an intact target.
+// hidden temporary file of the scrambling stays, beside an intact target.
 TEST(InterruptTest, KillWithNamedNewFilesLeavesOnlyTheHiddenTemporaryFile) {
   Program program;
   const int status = InChild([&] {
@@ -197,7 +197,7 @@ TEST(InterruptTest, ProgramUnderAFileSizeLimitReportsTheErrorAndExitsWithOne) {
 }
 
 // A name stays registered for removal exactly as long as its registration
-// lives: once the conversion is over, a file that has come to bear the name
+// lives: once the scrambling is over, a file that has come to bear the name
 // is no longer the program's to remove.
 std::vector<std::string> Numbered(const std::string& stem, int count) {
   std::vector<std::string> names;
@@ -299,7 +299,7 @@ struct KeepRow {
   const char* name;
   // Gives the target what is to be kept; a reason to skip when it cannot.
   std::function<Skip(const Program&)> arrange;
-  // Checks, after the conversion, that it was kept.
+  // Checks, after the scrambling, that it was kept.
   std::function<void(const Program&)> check;
 };
 
@@ -384,7 +384,7 @@ TEST_P(KeepTest, TheNewTargetKeepsWhatTheOldOneHad) {
   }
   if (Skip skip = row.arrange(program); !skip.empty()) GTEST_SKIP() << skip;
   const std::unique_ptr<FileSystem> posix = NewLinuxFileSystem({unnamed});
-  const ConversionSummary summary = ConvertLanguageFile(program.source, {}, *posix);
+  const ScrambleSummary summary = ConvertLanguageFile(program.source, {}, *posix);
   EXPECT_TRUE(summary.warnings.empty());
   EXPECT_EQ(ReadFile(program.target), ScrambledBytes(static_cast<std::int32_t>(kStrings.size()), kStrings));
   row.check(program);
@@ -399,9 +399,9 @@ INSTANTIATE_TEST_SUITE_P(Metadata, KeepTest, ::testing::Combine(::testing::Value
 
 // --- Another user ----------------------------------------------------------
 
-// As that user, in a folder of theirs: runs `convert`, and brings back the
+// As that user, in a folder of theirs: runs `scramble`, and brings back the
 // warnings it gives, or its error.
-std::string ConvertAs(uid_t user, gid_t group, const std::function<std::vector<Warning>()>& convert,
+std::string ScrambleAs(uid_t user, gid_t group, const std::function<std::vector<Warning>()>& scramble,
                       const std::vector<gid_t>& other_groups = {}) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return "cannot make a pipe";
@@ -413,7 +413,7 @@ std::string ConvertAs(uid_t user, gid_t group, const std::function<std::vector<W
     }
     std::string report;
     try {
-      for (const Warning& warning : convert()) {
+      for (const Warning& warning : scramble()) {
         report += DiagnosticText(warning.path, warning.line, "warning: " + warning.message);
       }
     } catch (const Error& error) {
@@ -432,8 +432,8 @@ std::string ConvertAs(uid_t user, gid_t group, const std::function<std::vector<W
   return report;
 }
 
-std::string ConvertAs(uid_t user, gid_t group, const fs::path& source, const std::vector<gid_t>& other_groups = {}) {
-  return ConvertAs(user, group, [&source] { return ConvertLanguageFile(source).warnings; }, other_groups);
+std::string ScrambleAs(uid_t user, gid_t group, const fs::path& source, const std::vector<gid_t>& other_groups = {}) {
+  return ScrambleAs(user, group, [&source] { return ConvertLanguageFile(source).warnings; }, other_groups);
 }
 
 class AnotherUserTest : public ::testing::Test {
@@ -463,7 +463,7 @@ TEST_F(AnotherUserTest, FolderThatCannotBeReadGivesAWarningAndTheNewFile) {
       "; the new file is in place, but may not survive a crash";
   const struct {
     const char* what;
-    std::function<std::vector<Warning>()> convert;
+    std::function<std::vector<Warning>()> scramble;
     fs::path written;
     std::string content;
   } cases[] = {
@@ -471,7 +471,7 @@ TEST_F(AnotherUserTest, FolderThatCannotBeReadGivesAWarningAndTheNewFile) {
       {"several sources",
        [this] {
          std::vector<Warning> warnings;
-         ScrambleLanguageSources({{program_.source, program_.target}}, ConversionOptions{},
+         ScrambleLanguageSources({{program_.source, program_.target}}, ScrambleOptions{},
                                  [&warnings](const FileOutcome& outcome) {
                                    if (outcome.error) std::rethrow_exception(outcome.error);
                                    warnings = outcome.summary.warnings;
@@ -486,7 +486,7 @@ TEST_F(AnotherUserTest, FolderThatCannotBeReadGivesAWarningAndTheNewFile) {
     WriteFile(program_.target, scrambled);
     fs::remove(back);
     fs::permissions(program_.temp.path(), fs::perms::owner_write | fs::perms::owner_exec);
-    const std::string report = ConvertAs(kNobody, kNoGroup, c.convert);
+    const std::string report = ScrambleAs(kNobody, kNoGroup, c.scramble);
     fs::permissions(program_.temp.path(), fs::perms::all);
     EXPECT_EQ(report, c.written.string() + warning) << c.what;
     EXPECT_TRUE(ReadFile(c.written) == c.content) << c.what;
@@ -499,7 +499,7 @@ TEST_F(AnotherUserTest, FolderThatCannotBeReadGivesAWarningAndTheNewFile) {
 TEST_F(AnotherUserTest, OwnerThatCannotBeKeptDropsTheSetIdBits) {
   ::chown(program_.target.c_str(), 0, 0);
   ::chmod(program_.target.c_str(), 04755);
-  EXPECT_EQ(ConvertAs(kNobody, kNoGroup, program_.source), "");
+  EXPECT_EQ(ScrambleAs(kNobody, kNoGroup, program_.source), "");
   const struct stat info = StatOf(program_.target);
   EXPECT_EQ(info.st_uid, kNobody);
   EXPECT_EQ(info.st_mode & 07777, 0755U);
@@ -511,14 +511,14 @@ TEST_F(AnotherUserTest, GroupOfTheUsersOwnIsKeptWhenTheOwnerCannotBe) {
   constexpr gid_t kTranslators = 4242;
   ::chown(program_.target.c_str(), 0, kTranslators);
   ::chmod(program_.target.c_str(), 0664);
-  EXPECT_EQ(ConvertAs(kNobody, kNoGroup, program_.source, {kTranslators}), "");
+  EXPECT_EQ(ScrambleAs(kNobody, kNoGroup, program_.source, {kTranslators}), "");
   const struct stat info = StatOf(program_.target);
   EXPECT_EQ(info.st_uid, kNobody);
   EXPECT_EQ(info.st_gid, kTranslators);
   EXPECT_EQ(info.st_mode & 07777, 0664U);
 }
 
-// --- The folder changed by another process while a conversion runs -------
+// --- The folder changed by another process while a scrambling runs -------
 
 // A folder `lang` holding a source and a scrambled file of a few strings,
 // and `other` with a file of the target's name. What unscrambling writes of
@@ -542,9 +542,9 @@ struct Folders {
   }
 };
 
-// What another process does once the conversion has looked at its target,
+// What another process does once the scrambling has looked at its target,
 // before the new file is flushed and renamed into place; then what every
-// file must hold. `unscramble` converts lang/IN.lgz into `output`, otherwise
+// file must hold. `unscramble` turns lang/IN.lgz back into `output`, otherwise
 // lang/FR.TXT is scrambled into lang/FR.lgz.
 struct SwapRow {
   const char* name;
@@ -616,7 +616,7 @@ TEST_P(SwapTest, RenameGoesWhereTheTargetWasLookedAt) {
   if (row.unscramble) {
     UnscrambleLanguageFile(folders.lang / "IN.lgz", folders.temp / row.output, {}, stopping);
   } else {
-    ScrambleLanguageSource(folders.lang / "FR.TXT", folders.lang / "FR.lgz", ConversionOptions{}, stopping);
+    ScrambleLanguageSource(folders.lang / "FR.TXT", folders.lang / "FR.lgz", ScrambleOptions{}, stopping);
   }
   EXPECT_EQ(TakeSnapshot(folders.temp.path()), row.after(folders));
 }
@@ -628,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(Races, SwapTest, ::testing::Combine(::testing::ValuesIn
                          });
 
 // The same as a real race: another thread flips the target between a
-// regular file, nothing and a link to the input while conversions run one
+// regular file, nothing and a link to the input while scramblings run one
 // after the other. Each may succeed or be refused, but the input never
 // changes. Bounded in runs, not timed.
 TEST(SwapTest, TargetFlippingToALinkNeverCostsTheInput) {
@@ -660,7 +660,7 @@ TEST(SwapTest, TargetFlippingToALinkNeverCostsTheInput) {
         if (unscramble) {
           UnscrambleLanguageFile(input, target);
         } else {
-          ScrambleLanguageSource(input, target, ConversionOptions{});
+          ScrambleLanguageSource(input, target, ScrambleOptions{});
         }
       } catch (const Error&) {
         ++refused;

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "platform/testing/memory_file_system.h"
 

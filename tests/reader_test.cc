@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/path_text.h"
 #include "tests/support/test_support.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/record_limits.h"
 #include "format/scrambled_file_reader.h"
 #include "format/source_writer.h"
@@ -164,7 +164,7 @@ TEST(RoundTripProperty, GeneratedSourcesScrambleReadBackAndRewriteToTheSameBytes
     file_system.AddFolder("program");
     file_system.SetFile("program/GEN.TXT", generated.source);
 
-    const ConversionSummary summary = ConvertLanguageFile("program", "GEN.TXT", generated.settings, file_system);
+    const ScrambleSummary summary = ConvertLanguageFile("program", "GEN.TXT", generated.settings, file_system);
     EXPECT_EQ(summary.strings, static_cast<std::int32_t>(generated.strings.size()));
     const std::string scrambled = *file_system.File("program/GEN.lgz");
     ASSERT_EQ(scrambled, ScrambledBytes(generated.count, generated.strings, generated.settings));

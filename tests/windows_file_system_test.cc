@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "platform/file_system.h"
 #include "format/path_text.h"
@@ -56,14 +56,14 @@ void MakeReadOnly(const fs::path& path, bool read_only) {
   if (::SetFileAttributesW(path.c_str(), changed) == 0) throw std::runtime_error("cannot change " + PathText(path));
 }
 
-// One row for each way a target cannot be replaced. The conversion runs in
+// One row for each way a target cannot be replaced. The scrambling runs in
 // lgz.exe, another process than the one that arranges the fault; it must
 // fail with the system's own words, keep the old target byte for byte, and
 // leave no other file behind.
 struct RefusalRow {
   const char* name;
   std::string message;
-  // Arranges the fault around the running conversion.
+  // Arranges the fault around the running scrambling.
   std::function<void(const TempFolder&, const std::function<void()>&)> around;
 };
 

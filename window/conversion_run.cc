@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "window/folder_reading.h"
 
@@ -32,7 +32,7 @@ std::filesystem::path SourcePath(const QByteArray& folder, const QByteArray& fil
 
 ConversionOutcome Attempt(const QByteArray& folder, const QByteArray& file_name) {
   try {
-    const lgz::ConversionSummary summary =
+    const lgz::ScrambleSummary summary =
         lgz::ConvertLanguageFile(std::filesystem::path(folder.toStdString()), file_name.toStdString());
     QString detail = QStringLiteral("%1 \u2192 %2: %3")
                          .arg(ShownName(file_name), ShownName(QByteArray::fromStdString(summary.target.string())),

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/printable.h"
 
 namespace fs = std::filesystem;

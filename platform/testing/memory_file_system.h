@@ -13,7 +13,7 @@
 
 namespace lgz {
 
-// A file system held in memory, for tests and fuzzing: whole conversions run
+// A file system held in memory, for tests and fuzzing: whole scramblings run
 // without touching the disk. Folders exist once added; files hold bytes; a
 // new file has no name until it is published.
 class MemoryFileSystem final : public FileSystem {

@@ -20,7 +20,7 @@ enum class StopPoint {
 
 // Passes every call on to another file system, and calls `stop` (which
 // raises a signal, say) when the job reaches the chosen point: a test can
-// interrupt a conversion exactly there instead of guessing with sleeps.
+// interrupt a scrambling exactly there instead of guessing with sleeps.
 class StoppingFileSystem final : public ForwardingFileSystem {
  public:
   StoppingFileSystem(FileSystem& base, StopPoint point, std::function<void()> stop)

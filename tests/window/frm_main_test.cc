@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "tests/support/test_support.h"
 #include "window/file_list.h"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <utility>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "tests/support/fault_setup.h"
 #include "tests/support/test_support.h"
 #include "window/conversion_run.h"

@@ -1,4 +1,4 @@
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,10 @@ TEST(ConvertLanguageFileTest, WritesTheTargetBesideTheSource) {
   for (const auto& c : cases) {
     TempFolder folder;
     WriteFile(folder / c.name, c.content);
-    const ConversionSummary summary = ConvertLanguageFile(folder.path(), c.name);
+    const ScrambleSummary summary = ConvertLanguageFile(folder.path(), c.name);
     EXPECT_EQ(summary.target, folder / c.target);
     EXPECT_EQ(summary.strings, static_cast<std::int32_t>(c.strings.size()));
-    // The window's conversion looks for nothing beyond what it converts:
+    // The window's scrambling looks for nothing beyond what it scrambles:
     // neither the items after the last string nor the code of the text.
     EXPECT_TRUE(summary.warnings.empty()) << c.name;
     EXPECT_EQ(ReadFile(folder / c.target), ScrambledBytes(c.count, c.strings)) << c.name;
@@ -128,7 +128,7 @@ TEST(ConvertLanguageFileTest, OtherSettingsGiveOtherBytes) {
   EXPECT_EQ(*file_system.File("FR.lgz"), std::string("\x01\x00\x00\x00\x07\x00\x47\x66", 8));
 }
 
-// One row for each way a conversion can fail. Every row must leave an
+// One row for each way a scrambling can fail. Every row must leave an
 // existing target exactly as it was and no file behind.
 TEST(ConvertLanguageFileTest, FailuresNameTheFileAndLineAndCostNothing) {
   const std::string too_long(static_cast<std::size_t>(MaxStringLength(LengthBias)) + 1, 'x');

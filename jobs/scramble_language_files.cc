@@ -1,4 +1,4 @@
-#include "jobs/convert_language_files.h"
+#include "jobs/scramble_language_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +16,7 @@
 #include "format/error.h"
 #include "format/scrambled_file_writer.h"
 #include "format/source_item_reader.h"
-#include "jobs/write_language_file.h"
+#include "jobs/scramble_into_new_file.h"
 
 namespace lgz {
 namespace {
@@ -89,7 +89,7 @@ void Fail(Pending& pending) {
 
 // `scramblers` holds one for each thread, made when first needed and kept
 // from batch to batch.
-void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> jobs, const ConversionOptions& options,
+void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> jobs, const ScrambleOptions& options,
                    FileSystem& file_system, std::vector<std::unique_ptr<Scrambler>>& scramblers,
                    const StartThread& start_thread) {
   const auto threads = static_cast<unsigned>(scramblers.size());
@@ -98,7 +98,7 @@ void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> job
     try {
       if (!scramblers[worker]) scramblers[worker] = std::make_unique<Scrambler>(options.settings, file_system);
       Scrambler& scrambler = *scramblers[worker];
-      NewLanguageFile written = WriteLanguageFile(jobs[item].source, jobs[item].target, options, file_system,
+      NewLanguageFile written = ScrambleIntoNewFile(jobs[item].source, jobs[item].target, options, file_system,
                                                   scrambler.source, scrambler.target);
       pending.outcome.summary = std::move(written.summary);
       pending.file = std::move(written.file);
@@ -170,7 +170,7 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
 
 }  // namespace
 
-void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
+void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ScrambleOptions& options,
                              const std::function<void(const FileOutcome&)>& report, FileSystem& file_system,
                              const StartThread& start_thread) {
   std::vector<std::unique_ptr<Scrambler>> scramblers(ScramblingThreads());

@@ -1,11 +1,11 @@
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/atomic_file.h"
 #include "jobs/content_warnings.h"
-#include "jobs/convert_language_files.h"
+#include "jobs/scramble_language_files.h"
 #include "format/convert.h"
 #include "format/error.h"
 #include "format/path_text.h"
@@ -13,7 +13,7 @@
 #include "format/record_limits.h"
 #include "format/scrambled_file_writer.h"
 #include "format/source_item_reader.h"
-#include "jobs/write_language_file.h"
+#include "jobs/scramble_into_new_file.h"
 
 namespace lgz {
 namespace {
@@ -25,13 +25,13 @@ static_assert(SourceItemReader::kMaxKeptLength > static_cast<std::size_t>(MaxStr
               "a string that the reader cuts must be one that no record can hold");
 
 // The job's steps between opening both files and closing them: the count,
-// then each string read, checked, converted and written. Closes the source.
-ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemReader& source,
-                               ScrambledFileWriter& target, const ConversionOptions& options) {
-  ConversionSummary summary;
+// then each string read, checked, recoded and written. Closes the source.
+ScrambleSummary ScrambleRecords(const std::filesystem::path& path, SourceItemReader& source,
+                               ScrambledFileWriter& target, const ScrambleOptions& options) {
+  ScrambleSummary summary;
   summary.source = path;
-  std::optional<CodePageConverter> converter;
-  if (!options.code_pages.empty()) converter.emplace(options.code_pages.from, options.code_pages.to);
+  std::optional<CodePageRecoder> recoder;
+  if (!options.code_pages.empty()) recoder.emplace(options.code_pages.from, options.code_pages.to);
   ContentWarnings warnings;
 
   const std::int32_t count = source.ReadCount();
@@ -49,16 +49,16 @@ ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemRead
     }
     std::string_view string = *text;
     std::size_t length = source.item_length();
-    std::string converted;
-    // A cut item is too long whatever the conversion makes of it.
-    if (converter && length <= SourceItemReader::kMaxKeptLength) {
+    std::string recoded;
+    // A cut item is too long whatever recoding makes of it.
+    if (recoder && length <= SourceItemReader::kMaxKeptLength) {
       try {
-        converted = converter->Convert(string);
+        recoded = recoder->Recode(string);
       } catch (const CodePageError& error) {
         throw Error(path, "string " + std::to_string(number) + ": " + error.what(),
                     LineWithin(source.item_line(), string, error.offset()));
       }
-      string = converted;
+      string = recoded;
       length = string.size();
     }
     if (!LengthFits(length, options.settings.bias)) {
@@ -67,7 +67,7 @@ ConversionSummary ReadAndWrite(const std::filesystem::path& path, SourceItemRead
                       " characters; at most " + std::to_string(MaxStringLength(options.settings.bias)) + " fit",
                   source.item_line());
     }
-    if (options.warn_about_content && !converter) warnings.AddString(string, source);
+    if (options.warn_about_content && !recoder) warnings.AddString(string, source);
     summary.bytes += source.item_length();
     // Scrambled straight into the record's place in the writer's buffer: no
     // copy of the string is made.
@@ -109,7 +109,7 @@ std::optional<std::string> TargetNameWarning(const std::string& file_name) {
          Printable(PathText(TargetPath("", file_name))) + "\"";
 }
 
-ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
+ScrambleSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
                                       ScrambleSettings settings, FileSystem& file_system) {
   const std::filesystem::path source = folder / PathFromText(file_name);
   const std::filesystem::path target = TargetPath(folder, file_name);
@@ -117,22 +117,22 @@ ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const
     throw Error(source, "the name ends in \"" + std::string(kTargetExtension) +
                             "\", so its scrambled file would replace the file itself");
   }
-  return ScrambleLanguageSource(source, target, ConversionOptions{settings, {}, false, false}, file_system);
+  return ScrambleLanguageSource(source, target, ScrambleOptions{settings, {}, false, false}, file_system);
 }
 
-ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings,
+ScrambleSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings,
                                       FileSystem& file_system) {
   return ConvertLanguageFile(source.parent_path(), PathText(source.filename()), settings, file_system);
 }
 
-NewLanguageFile WriteLanguageFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                  const ConversionOptions& options, FileSystem& file_system,
+NewLanguageFile ScrambleIntoNewFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                                  const ScrambleOptions& options, FileSystem& file_system,
                                   SourceItemReader& reader, ScrambledFileWriter& writer) {
   reader.Open(source);
   auto file = std::make_unique<AtomicFile>(file_system, target,
                                            ProtectedInput{source, reader.identity(), "its scrambled file"});
   writer.Open([&file = *file](std::string_view bytes) { file.Append(bytes); });
-  NewLanguageFile written{ReadAndWrite(source, reader, writer, options), nullptr};
+  NewLanguageFile written{ScrambleRecords(source, reader, writer, options), nullptr};
   written.summary.target = target;
   // A new file that is not to be written is dropped, and so removed.
   if (written.summary.written) {
@@ -143,8 +143,8 @@ NewLanguageFile WriteLanguageFile(const std::filesystem::path& source, const std
 }
 
 // A batch of one: one way of putting new files in place for all.
-ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const std::filesystem::path& target,
-                                         const ConversionOptions& options, FileSystem& file_system) {
+ScrambleSummary ScrambleLanguageSource(const std::filesystem::path& source, const std::filesystem::path& target,
+                                         const ScrambleOptions& options, FileSystem& file_system) {
   FileOutcome outcome;
   ScrambleLanguageSources({{source, target}}, options, [&outcome](const FileOutcome& done) { outcome = done; },
                           file_system);
@@ -152,13 +152,13 @@ ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, co
   return outcome.summary;
 }
 
-ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const TextSink& sink,
-                                         const ConversionOptions& options, FileSystem& file_system) {
+ScrambleSummary ScrambleLanguageSource(const std::filesystem::path& source, const TextSink& sink,
+                                         const ScrambleOptions& options, FileSystem& file_system) {
   SourceItemReader reader(file_system);
   reader.Open(source);
   ScrambledFileWriter writer(options.settings);
   writer.Open(sink);
-  ConversionSummary summary = ReadAndWrite(source, reader, writer, options);
+  ScrambleSummary summary = ScrambleRecords(source, reader, writer, options);
   if (summary.written) writer.Close();
   return summary;
 }

@@ -1,5 +1,5 @@
-#ifndef LGZ_JOBS_CONVERT_LANGUAGE_FILE_H_
-#define LGZ_JOBS_CONVERT_LANGUAGE_FILE_H_
+#ifndef LGZ_JOBS_SCRAMBLE_LANGUAGE_FILE_H_
+#define LGZ_JOBS_SCRAMBLE_LANGUAGE_FILE_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +15,8 @@
 
 namespace lgz {
 
-// What a conversion did, for callers that report it.
-struct ConversionSummary {
+// What a scrambling did, for callers that report it.
+struct ScrambleSummary {
   std::int32_t count = 0;    // as the source gives it
   std::int32_t strings = 0;  // records written
   std::uint64_t bytes = 0;   // of the strings, as read
@@ -29,12 +29,12 @@ struct ConversionSummary {
 };
 
 // How ScrambleLanguageSource reads and what it watches for.
-struct ConversionOptions {
+struct ScrambleOptions {
   ScrambleSettings settings;
-  // Each string is converted from `code_pages.from` to `code_pages.to`
+  // Each string is recoded from `code_pages.from` to `code_pages.to`
   // before Convert; a character that cannot be is an error naming its line.
   CodePages code_pages;
-  // Reports the signs of a source that converts but not as meant (see
+  // Reports the signs of a source that scrambles but not as meant (see
   // ContentWarnings); reading past the count's strings to find more items.
   bool warn_about_content = false;
   bool warnings_are_errors = false;
@@ -53,31 +53,31 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
 // name too short to have a target.
 std::optional<std::string> TargetNameWarning(const std::string& file_name);
 
-// Converts the language source `file_name` in `folder` into its scrambled
+// Scrambles the language source `file_name` in `folder` into its scrambled
 // language file beside it. Throws lgz::Error naming the file and, for a fault
 // in the source's content, its line. The target is replaced only by a whole
 // new file: after a failure an existing target is unchanged and no other file
 // is left behind. A source that is not a regular file, and a target that is
 // the source itself under another name, are refused before anything is made.
-ConversionSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
+ScrambleSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
                                       ScrambleSettings settings = {}, FileSystem& file_system = FileSystem::Default());
 
 // The same for a caller that has the source's path.
-ConversionSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings = {},
+ScrambleSummary ConvertLanguageFile(const std::filesystem::path& source, ScrambleSettings settings = {},
                                       FileSystem& file_system = FileSystem::Default());
 
-// Converts the language source `source` into `target`, which is replaced only
+// Scrambles the language source `source` into `target`, which is replaced only
 // by a whole new file, as above.
-ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const std::filesystem::path& target,
-                                         const ConversionOptions& options,
+ScrambleSummary ScrambleLanguageSource(const std::filesystem::path& source, const std::filesystem::path& target,
+                                         const ScrambleOptions& options,
                                          FileSystem& file_system = FileSystem::Default());
 
 // As above, writing the scrambled file into `sink` (a stream); after a
 // failure it may have received a part. The summary's target is empty.
-ConversionSummary ScrambleLanguageSource(const std::filesystem::path& source, const TextSink& sink,
-                                         const ConversionOptions& options,
+ScrambleSummary ScrambleLanguageSource(const std::filesystem::path& source, const TextSink& sink,
+                                         const ScrambleOptions& options,
                                          FileSystem& file_system = FileSystem::Default());
 
 }  // namespace lgz
 
-#endif  // LGZ_JOBS_CONVERT_LANGUAGE_FILE_H_
+#endif  // LGZ_JOBS_SCRAMBLE_LANGUAGE_FILE_H_

@@ -1,5 +1,5 @@
-// The conversion's parts in memory, each in bytes per second, on the same
-// made-up 64 MiB source that benchmarks/run.sh converts from disk.
+// The scrambling's parts in memory, each in bytes per second, on the same
+// made-up 64 MiB source that benchmarks/run.sh scrambles from disk.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "benchmarks/source_generator.h"
 #include "format/convert.h"
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "format/scrambled_file_writer.h"
 #include "format/source_item_reader.h"
 #include "platform/testing/memory_file_system.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr char kSourceName[] = "BENCH.TXT";
 
 // Serves the source from memory and throws away what is written, so that a
-// run measures the conversion and not the growth of a file held in memory.
+// run measures the scrambling and not the growth of a file held in memory.
 class DiscardingFileSystem final : public FileSystem {
  public:
   explicit DiscardingFileSystem(std::string source) { memory_.SetFile(kSourceName, std::move(source)); }

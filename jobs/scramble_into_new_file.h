@@ -1,10 +1,10 @@
-#ifndef LGZ_JOBS_WRITE_LANGUAGE_FILE_H_
-#define LGZ_JOBS_WRITE_LANGUAGE_FILE_H_
+#ifndef LGZ_JOBS_SCRAMBLE_INTO_NEW_FILE_H_
+#define LGZ_JOBS_SCRAMBLE_INTO_NEW_FILE_H_
 
 #include <filesystem>
 #include <memory>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "format/scrambled_file_writer.h"
@@ -14,7 +14,7 @@ namespace lgz {
 
 // A source scrambled into the new file that is to take its target's place.
 struct NewLanguageFile {
-  ConversionSummary summary;
+  ScrambleSummary summary;
   // Whole, but neither flushed nor in place; none when the summary says that
   // nothing is to be written.
   std::unique_ptr<AtomicFile> file;
@@ -25,10 +25,10 @@ struct NewLanguageFile {
 // and closes the source, through a reader and a writer that the caller
 // keeps, so that their buffers serve many files. Defined beside
 // ScrambleLanguageSource.
-NewLanguageFile WriteLanguageFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                  const ConversionOptions& options, FileSystem& file_system,
+NewLanguageFile ScrambleIntoNewFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                                  const ScrambleOptions& options, FileSystem& file_system,
                                   SourceItemReader& reader, ScrambledFileWriter& writer);
 
 }  // namespace lgz
 
-#endif  // LGZ_JOBS_WRITE_LANGUAGE_FILE_H_
+#endif  // LGZ_JOBS_SCRAMBLE_INTO_NEW_FILE_H_

@@ -1,9 +1,9 @@
 // Many sources in one call: one of them fails at each stage of the shared
-// work, and every other must still be converted, the failing one's target
+// work, and every other must still be scrambled, the failing one's target
 // unchanged (or, once it was put in place, whole), no temporary file left,
 // and every source reported in the order given, each only after its folder
 // was flushed.
-#include "jobs/convert_language_files.h"
+#include "jobs/scramble_language_files.h"
 #include "platform/forwarding_file_system.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +90,9 @@ struct StageRow {
 
 void PrintTo(const StageRow& row, std::ostream* out) { *out << row.stage; }
 
-class ConvertLanguageFilesStageTest : public ::testing::TestWithParam<StageRow> {};
+class ScrambleLanguageSourcesStageTest : public ::testing::TestWithParam<StageRow> {};
 
-TEST_P(ConvertLanguageFilesStageTest, OneFailureLeavesEveryOtherSourceConverted) {
+TEST_P(ScrambleLanguageSourcesStageTest, OneFailureLeavesEveryOtherSourceConverted) {
   const StageRow& row = GetParam();
   TempFolder base;
   std::vector<fs::path> sources;
@@ -109,7 +109,7 @@ TEST_P(ConvertLanguageFilesStageTest, OneFailureLeavesEveryOtherSourceConverted)
                                   row.failing ? base / row.only : fs::path("nothing fails"));
   std::vector<FileOutcome> outcomes;
   ScrambleLanguageSources(
-      Jobs(sources), ConversionOptions{},
+      Jobs(sources), ScrambleOptions{},
       [&](const FileOutcome& outcome) {
         if (!outcome.error) {
           EXPECT_TRUE(recorder.Synced(outcome.summary.target.parent_path()))
@@ -144,7 +144,7 @@ TEST_P(ConvertLanguageFilesStageTest, OneFailureLeavesEveryOtherSourceConverted)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EachStage, ConvertLanguageFilesStageTest,
+    EachStage, ScrambleLanguageSourcesStageTest,
     ::testing::Values(
         StageRow{"bad content", std::nullopt, "", 1, false, "the first item must be the number of strings"},
         StageRow{"read", Operation::kRead, "one/B.TXT", 1, false, "cannot read the file: Input/output error"},
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(ConvertLanguageFilesTest, ManySourcesOverSeveralBatchesAreReportedInOrder) {
+TEST(ScrambleLanguageSourcesTest, ManySourcesOverSeveralBatchesAreReportedInOrder) {
   // More sources than one batch holds, with a bad one among them.
   constexpr int kSourceCount = 600;
   constexpr int kBad = 300;
@@ -178,7 +178,7 @@ TEST(ConvertLanguageFilesTest, ManySourcesOverSeveralBatchesAreReportedInOrder) 
     if (i != kBad) names.insert(name + ".lgz");
   }
   std::vector<FileOutcome> outcomes;
-  ScrambleLanguageSources(Jobs(sources), ConversionOptions{},
+  ScrambleLanguageSources(Jobs(sources), ScrambleOptions{},
                           [&](const FileOutcome& outcome) { outcomes.push_back(outcome); });
   ASSERT_EQ(outcomes.size(), sources.size());
   for (int i = 0; i < kSourceCount; ++i) {
@@ -196,7 +196,7 @@ TEST(ConvertLanguageFilesTest, ManySourcesOverSeveralBatchesAreReportedInOrder) 
 
 enum class Phase { kScrambling, kFlushing };
 
-// The file system of the conversion and the starter of its threads at once:
+// The file system of the scrambling and the starter of its threads at once:
 // from the `fail_from`th thread that `phase` asks for on, every start fails
 // with `failure`. The new files made tell the phases apart: the scrambling
 // asks for all its threads before the first is made, since the threads it
@@ -291,7 +291,7 @@ struct SourceFolder {
 std::vector<FileOutcome> ScrambleWith(const SourceFolder& files, ThreadStartFaults& faults) {
   std::vector<FileOutcome> outcomes;
   ScrambleLanguageSources(
-      Jobs(files.sources), ConversionOptions{}, [&](const FileOutcome& outcome) { outcomes.push_back(outcome); },
+      Jobs(files.sources), ScrambleOptions{}, [&](const FileOutcome& outcome) { outcomes.push_back(outcome); },
       faults, [&faults](std::function<void()> body) { return faults.Start(std::move(body)); });
   return outcomes;
 }
@@ -423,7 +423,7 @@ TEST_P(OutOfMemoryTest, EachTargetIsOldOrWholeAndNoNewFileStays) {
     outcomes.reserve(files.sources.size());
     FailAllocation(nth);
     try {
-      ScrambleLanguageSources(Jobs(files.sources), ConversionOptions{},
+      ScrambleLanguageSources(Jobs(files.sources), ScrambleOptions{},
                               [&](const FileOutcome& outcome) { outcomes.push_back(outcome); }, *posix);
     } catch (const std::bad_alloc&) {
       ++failures;
@@ -443,9 +443,9 @@ TEST_P(OutOfMemoryTest, EachTargetIsOldOrWholeAndNoNewFileStays) {
 INSTANTIATE_TEST_SUITE_P(NewFiles, OutOfMemoryTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "Unnamed" : "Named"; });
 
-TEST(ConvertLanguageFilesTest, NoSourcesNoReports) {
+TEST(ScrambleLanguageSourcesTest, NoSourcesNoReports) {
   int reports = 0;
-  ScrambleLanguageSources({}, ConversionOptions{}, [&](const FileOutcome& /*outcome*/) { ++reports; });
+  ScrambleLanguageSources({}, ScrambleOptions{}, [&](const FileOutcome& /*outcome*/) { ++reports; });
   EXPECT_EQ(reports, 0);
 }
 

@@ -1,12 +1,12 @@
-#ifndef LGZ_JOBS_CONVERT_LANGUAGE_FILES_H_
-#define LGZ_JOBS_CONVERT_LANGUAGE_FILES_H_
+#ifndef LGZ_JOBS_SCRAMBLE_LANGUAGE_FILES_H_
+#define LGZ_JOBS_SCRAMBLE_LANGUAGE_FILES_H_
 
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
-#include "jobs/convert_language_file.h"
+#include "jobs/scramble_language_file.h"
 #include "platform/file_system.h"
 #include "platform/thread_start.h"
 
@@ -21,7 +21,7 @@ struct ScrambleJob {
 // How the scrambling of one source of many ended.
 struct FileOutcome {
   std::filesystem::path source;  // as the job gave it
-  ConversionSummary summary;     // when there is no error
+  ScrambleSummary summary;     // when there is no error
   // When the source was not scrambled: an lgz::Error, or another exception
   // (std::length_error, std::bad_alloc).
   std::exception_ptr error;
@@ -47,11 +47,11 @@ struct FileOutcome {
 // an lgz::Error naming its source, and leaves their targets untouched.
 //
 // `file_system` is used from several threads at once.
-void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ConversionOptions& options,
+void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ScrambleOptions& options,
                              const std::function<void(const FileOutcome&)>& report,
                              FileSystem& file_system = FileSystem::Default(),
                              const StartThread& start_thread = StartStandardThread);
 
 }  // namespace lgz
 
-#endif  // LGZ_JOBS_CONVERT_LANGUAGE_FILES_H_
+#endif  // LGZ_JOBS_SCRAMBLE_LANGUAGE_FILES_H_
