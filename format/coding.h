@@ -1,12 +1,16 @@
 #ifndef LGZ_FORMAT_CODING_H_
 #define LGZ_FORMAT_CODING_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 // Fixed-width two's-complement integers, least significant byte first. The
 // shifts are explicit so that the bytes do not depend on the host's order.
 namespace lgz {
+
+inline constexpr std::size_t kFixed16Size = 2;
+inline constexpr std::size_t kFixed32Size = 4;
 
 inline void EncodeFixed16(char* dst, std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
@@ -36,13 +40,13 @@ inline std::int32_t DecodeFixed32(const char* src) {
 }
 
 inline void AppendFixed16(std::string& dst, std::int16_t value) {
-  char buf[2];
+  char buf[kFixed16Size];
   EncodeFixed16(buf, value);
   dst.append(buf, sizeof buf);
 }
 
 inline void AppendFixed32(std::string& dst, std::int32_t value) {
-  char buf[4];
+  char buf[kFixed32Size];
   EncodeFixed32(buf, value);
   dst.append(buf, sizeof buf);
 }

@@ -8,8 +8,14 @@
 #include <string>
 #include <string_view>
 
-// What the 16-bit fields of a scrambled language file can hold.
+#include "format/coding.h"
+
+// The fields of a scrambled language file, and what they can hold.
 namespace lgz {
+
+// The count before the records, and each record's length before its bytes.
+inline constexpr std::size_t kCountFieldSize = kFixed32Size;
+inline constexpr std::size_t kLengthFieldSize = kFixed16Size;
 
 // Counts are walked with a signed 16-bit counter that must step one past the
 // last string, so 32767 strings cannot be counted.

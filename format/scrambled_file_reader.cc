@@ -6,13 +6,12 @@
 #include "format/coding.h"
 #include "format/convert.h"
 #include "format/error.h"
+#include "format/record_limits.h"
 
 namespace lgz {
 namespace {
 
 constexpr std::size_t kReadBufferSize = 1 << 17;
-constexpr std::size_t kCountSize = 4;
-constexpr std::size_t kLengthFieldSize = 2;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ void ScrambledFileReader::Open(const std::filesystem::path& path) {
 }
 
 std::int32_t ScrambledFileReader::ReadCount() {
-  char field[kCountSize];
+  char field[kCountFieldSize];
   const std::size_t got = ReadUpTo(field, sizeof field);
   if (got != sizeof field) {
     throw DamagedFileError(path_, "the file ends inside its 4-byte count field, after " + std::to_string(got) + " bytes");

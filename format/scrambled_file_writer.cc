@@ -8,12 +8,6 @@
 #include "format/record_limits.h"
 
 namespace lgz {
-namespace {
-
-constexpr std::size_t kCountFieldSize = 4;
-constexpr std::size_t kLengthFieldSize = 2;
-
-}  // namespace
 
 ScrambledFileWriter::ScrambledFileWriter(ScrambleSettings settings) : settings_(settings) {}
 
