@@ -138,8 +138,9 @@ void CheckCodePages(const CodePages& code_pages, Action action) {
                                      "it has shift states, in which the bytes of a character can be quotes, commas "
                                      "or line ends, and language sources are read byte by byte");
     }
-  } catch (const std::invalid_argument& error) {
-    throw UsageError(Printable(error.what()));
+  } catch (const Error& error) {
+    if (error.kind() != ErrorKind::kUnknownCodePage) throw;
+    throw UsageError(Printable(error.message()));
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +55,7 @@ Target NamedTarget(const std::string& name) {
 
 std::string SystemReason() {
   const int error = errno;
-  return error == 0 ? std::string() : std::string(": ") + std::strerror(error);
+  return error == 0 ? std::string() : ": " + SystemMessage(error);
 }
 
 // Writes into `stream`, which `name` names in messages; a failed write is an
@@ -141,9 +140,7 @@ class Session {
         target.path = TargetPath(
             command_line_.output_directory ? PathFromText(*command_line_.output_directory) : source.parent_path(),
             file_name);
-        if (std::optional<std::string> warning = TargetNameWarning(file_name)) {
-          warnings.push_back({source, 0, std::move(*warning)});
-        }
+        if (std::optional<Warning> warning = TargetNameWarning(source)) warnings.push_back(std::move(*warning));
       }
       if (command_line_.action == Action::kCheck) {
         target.kind = Target::Kind::kNowhere;
@@ -243,7 +240,7 @@ class Session {
     ScrambleLanguageSources(jobs, Options(), [&](const FileOutcome& outcome) {
       Queued& file = queued[next++];
       if (outcome.error) {
-        Fail(outcome.error, file.source);
+        Fail(*outcome.error);
         return;
       }
       try {
@@ -355,8 +352,12 @@ class Session {
       strings_ += summary.strings;
       PrintResult(Shown(input) + " -> " + Shown(target.path) + ": " + Plural(summary.strings, "string"), true,
                   target.kind == Target::Kind::kStandardOutput);
-    } catch (const DamagedFileError& error) {
-      Fail(error.what() + std::string(kDamagedFileHint));
+    } catch (const Error& error) {
+      if (error.kind() == ErrorKind::kDamagedFile) {
+        Fail(error.what() + std::string(kDamagedFileHint));
+      } else {
+        Fail(error);
+      }
     } catch (const std::exception&) {
       Fail(std::current_exception(), input);
     }
@@ -378,17 +379,7 @@ class Session {
     Fail(std::string(error.what()));
   }
 
-  // A failure of the work on `file`: an lgz::Error names its file itself,
-  // anything else (std::bad_alloc, std::length_error) is put under `file`.
-  void Fail(const std::exception_ptr& failure, const fs::path& file) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const Error& error) {
-      Fail(error);
-    } catch (const std::exception& error) {
-      Fail(DiagnosticText(file, 0, Printable(error.what())));
-    }
-  }
+  void Fail(const std::exception_ptr& failure, const fs::path& file) { Fail(ErrorOf(failure, file)); }
 
   const CommandLine& command_line_;
   StandardStreamsFileSystem file_system_;

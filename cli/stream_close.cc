@@ -2,13 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <ostream>
 
 #ifdef _WIN32
 #include <io.h>
 #else
 #include <unistd.h>
 #endif
+
+#include "format/error.h"
 
 namespace lgz::cli {
 namespace {
@@ -28,7 +30,7 @@ int CloseError(const CloseDescriptor& close, int descriptor) {
 
 void ReportOutputFailure(std::ostream& err, int error_number) {
   err << "lgz: " << kStandardOutputName << ": cannot write";
-  if (error_number != 0) err << ": " << std::strerror(error_number);
+  if (error_number != 0) err << ": " << SystemMessage(error_number);
   err << '\n';
 }
 

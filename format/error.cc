@@ -20,18 +20,36 @@ std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line,
   return text;
 }
 
-Error::Error(const std::filesystem::path& path, std::string message, std::int64_t line)
+Error::Error(const std::filesystem::path& path, std::string message, std::int64_t line, ErrorKind kind)
     : std::runtime_error(DiagnosticText(path, line, message)),
       path_(path),
       message_(std::move(message)),
-      line_(line) {}
+      line_(line),
+      kind_(kind) {}
+
+Error::Error(ErrorKind kind, std::string message, std::size_t offset)
+    : std::runtime_error(message), message_(std::move(message)), offset_(offset), kind_(kind) {}
+
+Error Error::InText(ErrorKind kind, std::string message, std::size_t offset) {
+  return Error(kind, std::move(message), offset);
+}
+
+Error ErrorOf(const std::exception_ptr& failure, const std::filesystem::path& path) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Error& error) {
+    return error;
+  } catch (const std::exception& error) {
+    return Error(path, Printable(error.what()));
+  }
+}
+
+std::string SystemMessage(int error_number) { return std::generic_category().message(error_number); }
 
 Error SystemError(const std::filesystem::path& path, std::string_view what_failed, int error_number) {
-  // The category's message, not strerror(), which need not be safe on the
-  // scrambling and flushing threads.
   std::string message(what_failed);
   message += ": ";
-  message += std::generic_category().message(error_number);
+  message += SystemMessage(error_number);
   return Error(path, std::move(message));
 }
 

@@ -1,7 +1,9 @@
 #ifndef LGZ_FORMAT_ERROR_H_
 #define LGZ_FORMAT_ERROR_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -15,22 +17,50 @@ namespace lgz {
 // already be (see Printable).
 std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line, std::string_view message);
 
-// A failed job. It names the file concerned and, for a fault in a
-// language source's content, the 1-based line on which the fault lies;
-// what() is DiagnosticText() of the three.
+// What callers tell failures apart by, where they do: most report any
+// failure as it is.
+enum class ErrorKind {
+  kFailure,
+  // Bytes that are not those of a scrambled language file written with the
+  // settings, rather than a failure to read them.
+  kDamagedFile,
+  // A character that a code page lacks, bytes that begin no character of
+  // it, or a text that ends inside one.
+  kUnrecodable,
+  // A code page's name that the platform does not know.
+  kUnknownCodePage,
+};
+
+// The one error of every layer. It names the file concerned and, for a fault
+// in a language source's content, the 1-based line on which the fault lies;
+// what() is DiagnosticText() of the three. A fault found in a text before
+// anyone knows whose it is (recoding a string) has no path yet: what() is
+// its message alone, and the caller that knows the file reports it anew.
 class Error : public std::runtime_error {
  public:
-  Error(const std::filesystem::path& path, std::string message, std::int64_t line = 0);
+  Error(const std::filesystem::path& path, std::string message, std::int64_t line = 0,
+        ErrorKind kind = ErrorKind::kFailure);
+  // `offset` is where in the text the fault starts; 0 when not known.
+  static Error InText(ErrorKind kind, std::string message, std::size_t offset = 0);
 
+  ErrorKind kind() const noexcept { return kind_; }
+  // Empty for an error InText().
   const std::filesystem::path& path() const noexcept { return path_; }
   // 0 when no line applies (a fault of the file system, not of the content).
   std::int64_t line() const noexcept { return line_; }
+  // For an error InText().
+  std::size_t offset() const noexcept { return offset_; }
+  // The cause, without the path and line that what() puts before it.
   const std::string& message() const noexcept { return message_; }
 
  private:
+  Error(ErrorKind kind, std::string message, std::size_t offset);
+
   std::filesystem::path path_;
   std::string message_;
-  std::int64_t line_;
+  std::int64_t line_ = 0;
+  std::size_t offset_ = 0;
+  ErrorKind kind_;
 };
 
 // Something to tell the user although the work succeeded; shown as
@@ -40,6 +70,14 @@ struct Warning {
   std::int64_t line = 0;  // 0 when no line applies
   std::string message;
 };
+
+// `failure` as an Error: one that is none of its own (std::bad_alloc) is
+// put under `path`.
+Error ErrorOf(const std::exception_ptr& failure, const std::filesystem::path& path);
+
+// The system's own words for `error_number`, an errno value. Not strerror(),
+// which need not be safe on the scrambling and flushing threads.
+std::string SystemMessage(int error_number);
 
 // An Error for a failed operating-system call, with the system's own words
 // for errno after `what_failed`, e.g. "cannot create the file: Permission denied".

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "format/coding.h"
 #include "format/convert.h"
@@ -12,6 +14,10 @@ namespace lgz {
 namespace {
 
 constexpr std::size_t kReadBufferSize = 1 << 17;
+
+Error Damaged(const std::filesystem::path& path, std::string message) {
+  return Error(path, std::move(message), 0, ErrorKind::kDamagedFile);
+}
 
 }  // namespace
 
@@ -30,7 +36,7 @@ std::int32_t ScrambledFileReader::ReadCount() {
   char field[kCountFieldSize];
   const std::size_t got = ReadUpTo(field, sizeof field);
   if (got != sizeof field) {
-    throw DamagedFileError(path_, "the file ends inside its 4-byte count field, after " + std::to_string(got) + " bytes");
+    throw Damaged(path_, "the file ends inside its 4-byte count field, after " + std::to_string(got) + " bytes");
   }
   return DecodeFixed32(field);
 }
@@ -44,17 +50,17 @@ std::string ScrambledFileReader::ReadRecord(std::int64_t number) {
   char field[kLengthFieldSize];
   const std::size_t got = ReadUpTo(field, sizeof field);
   if (got != sizeof field) {
-    throw DamagedFileError(path_, where() + ": the file ends inside its 2-byte length field");
+    throw Damaged(path_, where() + ": the file ends inside its 2-byte length field");
   }
   const std::int32_t length = DecodeFixed16(field) - settings_.bias;
   if (length < 0) {
-    throw DamagedFileError(path_, where() + ": its length field " + std::to_string(DecodeFixed16(field)) +
+    throw Damaged(path_, where() + ": its length field " + std::to_string(DecodeFixed16(field)) +
                            " is below the length bias " + std::to_string(settings_.bias));
   }
   std::string scrambled(static_cast<std::size_t>(length), '\0');
   const std::size_t read = ReadUpTo(scrambled.data(), scrambled.size());
   if (read != scrambled.size()) {
-    throw DamagedFileError(path_, where() + ": the file ends after " + std::to_string(read) + " of its " +
+    throw Damaged(path_, where() + ": the file ends after " + std::to_string(read) + " of its " +
                            std::to_string(length) + " bytes");
   }
   // In place: each word is read before it is written at the same address.

@@ -13,16 +13,9 @@
 
 namespace lgz {
 
-// What ScrambledFileReader throws when the bytes are not those of a scrambled
-// language file written with its settings, rather than failing to read them.
-class DamagedFileError : public Error {
- public:
-  using Error::Error;
-};
-
 // Reads a scrambled language file back: the count, then records, each giving
 // back the original string. Every length is checked against the bytes that
-// are really there; a damaged file throws DamagedFileError naming the record and
+// are really there; a damaged file throws an Error of ErrorKind::kDamagedFile naming the record and
 // its byte offset. Bytes after the last record the count announces are never
 // read.
 class ScrambledFileReader {

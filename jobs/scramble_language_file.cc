@@ -54,9 +54,9 @@ ScrambleSummary ScrambleRecords(const std::filesystem::path& path, SourceItemRea
     if (recoder && length <= SourceItemReader::kMaxKeptLength) {
       try {
         recoded = recoder->Recode(string);
-      } catch (const CodePageError& error) {
-        throw Error(path, "string " + std::to_string(number) + ": " + error.what(),
-                    LineWithin(source.item_line(), string, error.offset()));
+      } catch (const Error& error) {
+        throw Error(path, "string " + std::to_string(number) + ": " + error.message(),
+                    LineWithin(source.item_line(), string, error.offset()), error.kind());
       }
       string = recoded;
       length = string.size();
@@ -95,7 +95,8 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
   return folder / PathFromText(file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
 }
 
-std::optional<std::string> TargetNameWarning(const std::string& file_name) {
+std::optional<Warning> TargetNameWarning(const std::filesystem::path& source) {
+  const std::string file_name = PathText(source.filename());
   const std::string_view expected = ".txt";
   // Too short a name has no target at all, which is an error of its own.
   if (file_name.size() < kCutFromName) return std::nullopt;
@@ -104,9 +105,10 @@ std::optional<std::string> TargetNameWarning(const std::string& file_name) {
       std::equal(expected.begin(), expected.end(), file_name.end() - static_cast<std::ptrdiff_t>(expected.size()),
                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
   if (matches) return std::nullopt;
-  return "the name does not end in \".txt\", and its last three bytes are cut whatever they are: the target "
-         "is \"" +
-         Printable(PathText(TargetPath("", file_name))) + "\"";
+  return Warning{source, 0,
+                 "the name does not end in \".txt\", and its last three bytes are cut whatever they are: the "
+                 "target is \"" +
+                     Printable(PathText(TargetPath("", file_name))) + "\""};
 }
 
 ScrambleSummary ConvertLanguageFile(const std::filesystem::path& folder, const std::string& file_name,
@@ -148,7 +150,7 @@ ScrambleSummary ScrambleLanguageSource(const std::filesystem::path& source, cons
   FileOutcome outcome;
   ScrambleLanguageSources({{source, target}}, options, [&outcome](const FileOutcome& done) { outcome = done; },
                           file_system);
-  if (outcome.error) std::rethrow_exception(outcome.error);
+  if (outcome.error) throw *outcome.error;
   return outcome.summary;
 }
 

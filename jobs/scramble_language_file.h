@@ -47,11 +47,11 @@ struct ScrambleOptions {
 // fewer than three characters.
 std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name);
 
-// A warning when `file_name` does not end in ".txt" in any letter case, so
-// that cutting its last three characters gives a target name that is
-// probably not the one meant ("notes.md" gives "noteslgz"). Nothing for a
-// name too short to have a target.
-std::optional<std::string> TargetNameWarning(const std::string& file_name);
+// A warning about `source` when its name does not end in ".txt" in any
+// letter case, so that cutting its last three characters gives a target name
+// that is probably not the one meant ("notes.md" gives "noteslgz"). Nothing
+// for a name too short to have a target.
+std::optional<Warning> TargetNameWarning(const std::filesystem::path& source);
 
 // Scrambles the language source `file_name` in `folder` into its scrambled
 // language file beside it. Throws lgz::Error naming the file and, for a fault

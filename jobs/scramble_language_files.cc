@@ -69,9 +69,12 @@ void ForEachItem(std::size_t items, unsigned threads, const StartThread& start_t
 
 unsigned ScramblingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxScramblingThreads); }
 
-// One source on its way: its outcome, and its new file until it is in place.
+// One source on its way: its outcome, how it failed, if it did, and its new
+// file until it is in place. The failure becomes the outcome's error on the
+// calling thread: a worker cannot report that it had no memory to make one.
 struct Pending {
   FileOutcome outcome;
+  std::exception_ptr failure;
   std::unique_ptr<AtomicFile> file;
 };
 
@@ -83,7 +86,7 @@ struct Scrambler {
 };
 
 void Fail(Pending& pending) {
-  pending.outcome.error = std::current_exception();
+  pending.failure = std::current_exception();
   pending.file.reset();
 }
 
@@ -125,8 +128,8 @@ void FlushBatch(std::vector<Pending>& batch, const StartThread& start_thread) {
 // dropped, and so removed.
 void GiveUp(std::vector<Pending>& batch, const std::exception& failure) {
   for (Pending& pending : batch) {
-    if (pending.outcome.error) continue;
-    pending.outcome.error = std::make_exception_ptr(
+    if (pending.failure) continue;
+    pending.failure = std::make_exception_ptr(
         Error(pending.outcome.source, "cannot start a thread for the work: " + std::string(failure.what()) +
                                           "; nothing was written"));
     pending.file.reset();
@@ -149,10 +152,10 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
     }
   }
   for (const std::filesystem::path& folder : folders) {
-    std::optional<std::string> warning;
+    bool synced = false;
     std::optional<Error> failure;
     try {
-      warning = SyncFolderAfterPublish(file_system, folder);
+      synced = SyncFolderAfterPublish(file_system, folder);
     } catch (const Error& error) {
       failure = error;
     }
@@ -160,9 +163,9 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
       if (!pending.file || pending.file->folder() != folder) continue;
       const std::filesystem::path& target = pending.outcome.summary.target;
       if (failure) {
-        pending.outcome.error = std::make_exception_ptr(PublishedButNotDurable(target, *failure));
-      } else if (warning) {
-        pending.outcome.summary.warnings.push_back({target, 0, *warning});
+        pending.failure = std::make_exception_ptr(PublishedButNotDurable(target, *failure));
+      } else if (!synced) {
+        pending.outcome.summary.warnings.push_back(FolderNotSynced(target));
       }
     }
   }
@@ -185,7 +188,10 @@ void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const Scrambl
       GiveUp(batch, failure);
     }
     PublishBatch(batch, file_system);
-    for (const Pending& pending : batch) report(pending.outcome);
+    for (Pending& pending : batch) {
+      if (pending.failure) pending.outcome.error = ErrorOf(pending.failure, pending.outcome.source);
+      report(pending.outcome);
+    }
   }
 }
 

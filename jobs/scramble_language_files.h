@@ -1,9 +1,9 @@
 #ifndef LGZ_JOBS_SCRAMBLE_LANGUAGE_FILES_H_
 #define LGZ_JOBS_SCRAMBLE_LANGUAGE_FILES_H_
 
-#include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "jobs/scramble_language_file.h"
@@ -22,9 +22,9 @@ struct ScrambleJob {
 struct FileOutcome {
   std::filesystem::path source;  // as the job gave it
   ScrambleSummary summary;     // when there is no error
-  // When the source was not scrambled: an lgz::Error, or another exception
-  // (std::length_error, std::bad_alloc).
-  std::exception_ptr error;
+  // When the source was not scrambled. A failure that was no lgz::Error of
+  // its own (std::bad_alloc) is one that names the source.
+  std::optional<Error> error;
 };
 
 // ScrambleLanguageSource for each of `jobs`, with the same promise for every

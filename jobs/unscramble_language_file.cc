@@ -30,8 +30,8 @@ std::int64_t Unscramble(const std::filesystem::path& input, ScrambledFileReader&
     if (recoder) {
       try {
         record = recoder->Recode(record);
-      } catch (const CodePageError& error) {
-        throw Error(input, "string " + std::to_string(number) + ": " + error.what());
+      } catch (const Error& error) {
+        throw Error(input, "string " + std::to_string(number) + ": " + error.message(), 0, error.kind());
       }
     }
     AppendStringLine(text, record);
@@ -73,7 +73,7 @@ UnscrambleSummary UnscrambleLanguageFile(const std::filesystem::path& input, con
   UnscrambleSummary summary;
   summary.strings =
       Unscramble(input, reader, [&file](std::string_view text) { file.Append(text); }, code_pages);
-  if (std::optional<std::string> warning = file.Commit()) summary.warnings.push_back({output, 0, std::move(*warning)});
+  if (std::optional<Warning> warning = file.Commit()) summary.warnings.push_back(std::move(*warning));
   return summary;
 }
 

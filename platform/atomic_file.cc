@@ -1,7 +1,6 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "format/error.h"
@@ -28,10 +27,14 @@ void RefuseUnreplaceable(const FileStatus& status, const std::filesystem::path& 
 
 }  // namespace
 
-std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder) {
-  if (file_system.SyncFolder(folder) == FolderSync::kSynced) return std::nullopt;
-  return std::string("the folder could not be synced: ") + std::strerror(EACCES) +
-         "; the new file is in place, but may not survive a crash";
+bool SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder) {
+  return file_system.SyncFolder(folder) == FolderSync::kSynced;
+}
+
+Warning FolderNotSynced(const std::filesystem::path& target) {
+  return {target, 0,
+          "the folder could not be synced: " + SystemMessage(EACCES) +
+              "; the new file is in place, but may not survive a crash"};
 }
 
 Error PublishedButNotDurable(const std::filesystem::path& target, const Error& cause) {
@@ -73,14 +76,17 @@ void AtomicFile::Append(std::string_view data) {
   }
 }
 
-std::optional<std::string> AtomicFile::Commit() {
+std::optional<Warning> AtomicFile::Commit() {
   Flush();
   Publish();
+  bool synced = false;
   try {
-    return SyncFolderAfterPublish(file_system_, folder_);
+    synced = SyncFolderAfterPublish(file_system_, folder_);
   } catch (const Error& error) {
     throw PublishedButNotDurable(target_, error);
   }
+  if (synced) return std::nullopt;
+  return FolderNotSynced(target_);
 }
 
 void AtomicFile::Flush() {

@@ -12,10 +12,12 @@
 
 namespace lgz {
 
-// Makes the names in `folder` durable after AtomicFile::Publish(). Returns a
-// warning instead of throwing when the folder cannot be opened for reading:
-// the new files are in place, only their survival of a crash is unsure.
-std::optional<std::string> SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder);
+// Makes the names in `folder` durable after AtomicFile::Publish(). Returns
+// false instead of throwing when the folder cannot be opened for reading:
+// the new files are in place, only their survival of a crash is unsure,
+// which FolderNotSynced() tells the user of each.
+bool SyncFolderAfterPublish(FileSystem& file_system, const std::filesystem::path& folder);
+Warning FolderNotSynced(const std::filesystem::path& target);
 
 // What a failure of SyncFolderAfterPublish() means for a `target` that
 // Publish() has already replaced: too late to keep the old content, the
@@ -64,8 +66,8 @@ class AtomicFile {
   // Commit() in one call: Flush(), Publish(), then SyncFolderAfterPublish().
   // A caller that replaces many files may instead flush them all (from
   // several threads), publish them all, and then sync each folder once.
-  // Returns the warning of SyncFolderAfterPublish().
-  std::optional<std::string> Commit();
+  // Returns the warning of FolderNotSynced() when the folder was not synced.
+  std::optional<Warning> Commit();
   // Gives the new file the permissions, owner, group and extended
   // attributes of the target it replaces and flushes it to disk; the target
   // is unchanged.

@@ -22,32 +22,35 @@ std::string HexBytes(std::string_view bytes) {
 
 }  // namespace
 
-CodePageError IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from) {
-  return CodePageError(offset, "the text ends inside a character: " + HexBytes(rest) + " is not a whole " + from +
-                                   " character");
+Error IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from) {
+  return Error::InText(ErrorKind::kUnrecodable,
+                       "the text ends inside a character: " + HexBytes(rest) + " is not a whole " + from + " character",
+                       offset);
 }
 
-CodePageError InvalidByte(std::size_t offset, char byte, const std::string& from) {
-  return CodePageError(offset, "the byte " + HexBytes(std::string_view(&byte, 1)) + " does not begin a valid " + from +
-                                   " character");
+Error InvalidByte(std::size_t offset, char byte, const std::string& from) {
+  return Error::InText(ErrorKind::kUnrecodable,
+                       "the byte " + HexBytes(std::string_view(&byte, 1)) + " does not begin a valid " + from + " character",
+                       offset);
 }
 
-CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to) {
+Error UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to) {
   char name[16];
   static_cast<void>(std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point)));
-  return CodePageError(offset, "the character " + std::string(name) + " has no code in " + to);
+  return Error::InText(ErrorKind::kUnrecodable, "the character " + std::string(name) + " has no code in " + to,
+                       offset);
 }
 
-CodePageError Substituted(const std::string& to) {
-  return CodePageError(0, "the text holds characters that " + to + " lacks, which its converter would write as others");
+Error Substituted(const std::string& to) {
+  return Error::InText(ErrorKind::kUnrecodable, "the text holds characters that " + to + " lacks, which its converter would write as others");
 }
 
-CodePageError Unrecodable(const std::string& from, const std::string& to) {
-  return CodePageError(0, "the text cannot be converted from " + from + " to " + to);
+Error Unrecodable(const std::string& from, const std::string& to) {
+  return Error::InText(ErrorKind::kUnrecodable, "the text cannot be converted from " + from + " to " + to);
 }
 
-std::invalid_argument UnknownRecoding(const std::string& from, const std::string& to) {
-  return std::invalid_argument("no converter from '" + from + "' to '" + to + "' is known");
+Error UnknownRecoding(const std::string& from, const std::string& to) {
+  return Error::InText(ErrorKind::kUnknownCodePage, "no converter from '" + from + "' to '" + to + "' is known");
 }
 
 bool KeepsAsciiSeparators(const std::string& encoding) {
@@ -55,7 +58,7 @@ bool KeepsAsciiSeparators(const std::string& encoding) {
   CodePageRecoder recoder("UTF-8", encoding);
   try {
     return recoder.Recode(separators) == separators;
-  } catch (const CodePageError&) {
+  } catch (const Error&) {
     return false;
   }
 }
@@ -72,7 +75,7 @@ bool HasShiftStates(const std::string& encoding) {
     try {
       const std::string once = recoder.Recode(character);
       if (recoder.Recode(std::string(character) + std::string(character)) != once + once) return true;
-    } catch (const CodePageError&) {
+    } catch (const Error&) {
       // The code page lacks it; the other characters tell.
     }
   }

@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "format/error.h"
 
 namespace lgz {
 
@@ -21,35 +22,25 @@ struct CodePages {
   bool empty() const { return from.empty() && to.empty(); }
 };
 
-// A character that cannot be recoded: `offset` is where it starts in the
-// text given to CodePageRecoder::Recode, what() says which one and why;
-// 0 when the recoder did not say which (see Recode).
-class CodePageError : public std::runtime_error {
- public:
-  CodePageError(std::size_t offset, const std::string& message) : std::runtime_error(message), offset_(offset) {}
-  std::size_t offset() const { return offset_; }
-
- private:
-  std::size_t offset_;
-};
-
 // Recodes text from one encoding to another with the platform's converter
 // (iconv; MultiByteToWideChar and WideCharToMultiByte on Windows), without
 // any substitute: a character that the target lacks is an error, never a "?",
 // even where the target's name asks for substitutes (iconv's //TRANSLIT).
 class CodePageRecoder {
  public:
-  // Throws std::invalid_argument when the platform knows either name not.
+  // Throws an Error of ErrorKind::kUnknownCodePage when the platform knows
+  // either name not.
   CodePageRecoder(const std::string& from, const std::string& to);
   CodePageRecoder(const CodePageRecoder&) = delete;
   CodePageRecoder& operator=(const CodePageRecoder&) = delete;
   ~CodePageRecoder();
 
-  // Throws CodePageError for a character that the target lacks, bytes that
-  // are no character of the source encoding, and a text that ends inside a
-  // character; for the text as a whole when the recoder fails without
-  // pointing at any (iconv's //IGNORE, which leaves out what it cannot
-  // recode and then fails).
+  // Throws an Error InText() of ErrorKind::kUnrecodable, its offset where the
+  // character starts, for a character that the target lacks, bytes that are
+  // no character of the source encoding, and a text that ends inside a
+  // character; with offset 0, for the text as a whole, when the converter
+  // fails without pointing at any (iconv's //IGNORE, which leaves out what it
+  // cannot convert and then fails).
   std::string Recode(std::string_view text);
 
  private:
@@ -64,7 +55,8 @@ class CodePageRecoder {
 // (digits, sign, comma, quote, space, tab, CR, LF) as the same single
 // bytes as ASCII does, so that a language source in it can be read item by
 // item: UTF-8 and the single-byte code pages do, UTF-16 and UTF-32 do not.
-// Throws std::invalid_argument when the platform knows no such encoding.
+// Throws an Error of ErrorKind::kUnknownCodePage when the platform knows no
+// such encoding.
 bool KeepsAsciiSeparators(const std::string& encoding);
 
 // Whether `encoding` has shift states (ISO-2022-JP and the rest of the
@@ -73,7 +65,8 @@ bool KeepsAsciiSeparators(const std::string& encoding);
 // commas or line ends, and a language source in it cannot be read item by
 // item although it keeps the ASCII separators. Meant for encodings that do
 // keep them: a byte order mark at the start of each text counts as a shift.
-// Throws std::invalid_argument when the platform knows no such encoding.
+// Throws an Error of ErrorKind::kUnknownCodePage when the platform knows no
+// such encoding.
 bool HasShiftStates(const std::string& encoding);
 
 }  // namespace lgz

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "format/error.h"
 #include "platform/code_page.h"
 
 // The failures of CodePageRecoder::Recode, worded once for every
@@ -14,19 +14,19 @@
 namespace lgz {
 
 // `rest`, from `offset` to the end of the text, is a character cut short.
-CodePageError IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from);
+Error IncompleteCharacter(std::size_t offset, std::string_view rest, const std::string& from);
 // The byte at `offset` begins no character of `from`.
-CodePageError InvalidByte(std::size_t offset, char byte, const std::string& from);
+Error InvalidByte(std::size_t offset, char byte, const std::string& from);
 // The platform recodes not from `from` to `to`: it knows either name not.
-std::invalid_argument UnknownRecoding(const std::string& from, const std::string& to);
+Error UnknownRecoding(const std::string& from, const std::string& to);
 // The character at `offset`, `code_point`, has no code in `to`.
-CodePageError UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to);
+Error UnmappableCharacter(std::size_t offset, std::uint32_t code_point, const std::string& to);
 // The recoder to `to` would write characters that `to` lacks as others
 // (iconv's //TRANSLIT: "?", or "e" for "é").
-CodePageError Substituted(const std::string& to);
+Error Substituted(const std::string& to);
 // Recoding from `from` to `to` failed where no byte or character can be
 // named.
-CodePageError Unrecodable(const std::string& from, const std::string& to);
+Error Unrecodable(const std::string& from, const std::string& to);
 
 }  // namespace lgz
 

@@ -131,12 +131,9 @@ TEST_P(ScrambleLanguageSourcesStageTest, OneFailureLeavesEveryOtherSourceConvert
       continue;
     }
     ASSERT_TRUE(outcomes[i].error) << source.name;
-    try {
-      std::rethrow_exception(outcomes[i].error);
-    } catch (const Error& error) {
-      EXPECT_EQ(error.path(), row.names_target ? target : sources[i]);
-      EXPECT_NE(error.message().find(row.cause), std::string::npos) << error.what();
-    }
+    const Error& error = *outcomes[i].error;
+    EXPECT_EQ(error.path(), row.names_target ? target : sources[i]);
+    EXPECT_NE(error.message().find(row.cause), std::string::npos) << error.what();
     EXPECT_EQ(ReadFile(target), row.target_replaced ? NewTarget(source.name) : OldTarget(source.name));
   }
   EXPECT_EQ(NamesIn(base / "one"), (std::set<std::string>{"A.TXT", "A.lgz", "B.TXT", "B.lgz", "D.TXT", "D.lgz"}));
@@ -371,16 +368,13 @@ TEST_P(ThreadStartFailureTest, FailsEverySourceAndLeavesNoNewFile) {
     const auto at = static_cast<std::size_t>(i);
     EXPECT_EQ(outcomes[at].source, files.sources[at]) << "reported out of order";
     ASSERT_TRUE(outcomes[at].error) << i;
-    try {
-      std::rethrow_exception(outcomes[at].error);
-    } catch (const Error& error) {
-      EXPECT_EQ(error.path(), files.sources[at]);
-      if (i == kBad && row.phase == Phase::kFlushing) {
-        EXPECT_NE(error.message().find("the first item must be the number of strings"), std::string::npos)
-            << error.what();
-      } else {
-        EXPECT_EQ(error.message(), "cannot start a thread for the work: " + reason + "; nothing was written");
-      }
+    const Error& error = *outcomes[at].error;
+    EXPECT_EQ(error.path(), files.sources[at]);
+    if (i == kBad && row.phase == Phase::kFlushing) {
+      EXPECT_NE(error.message().find("the first item must be the number of strings"), std::string::npos)
+          << error.what();
+    } else {
+      EXPECT_EQ(error.message(), "cannot start a thread for the work: " + reason + "; nothing was written");
     }
     EXPECT_EQ(files.Target(i), OldTarget("S" + std::to_string(i))) << i;
   }
