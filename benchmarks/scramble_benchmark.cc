@@ -10,9 +10,9 @@
 
 #include "benchmarks/source_generator.h"
 #include "format/convert.h"
-#include "jobs/scramble_language_file.h"
 #include "format/scrambled_file_writer.h"
 #include "format/source_item_reader.h"
+#include "jobs/scramble_language_file.h"
 #include "platform/testing/memory_file_system.h"
 
 namespace lgz::bench {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "format/settings.h"
+#include "platform/code_page.h"
 
 namespace lgz::cli {
 

@@ -10,12 +10,12 @@
 
 #include "cli/standard_streams.h"
 #include "cli/stream_close.h"
-#include "jobs/scramble_language_file.h"
-#include "jobs/scramble_language_files.h"
 #include "format/error.h"
 #include "format/path_text.h"
 #include "format/printable.h"
 #include "format/scrambled_file_reader.h"
+#include "jobs/scramble_language_file.h"
+#include "jobs/scramble_language_files.h"
 #include "jobs/unscramble_language_file.h"
 
 namespace lgz::cli {

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "jobs/scramble_language_file.h"
 #include "format/error.h"
 #include "format/record_limits.h"
 #include "format/source_item_reader.h"
-#include "platform/testing/memory_file_system.h"
-#include "jobs/unscramble_language_file.h"
 #include "fuzz/fuzz_target.h"
+#include "jobs/scramble_language_file.h"
+#include "jobs/unscramble_language_file.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "format/scrambled_file_writer.h"
+#include "format/source_item_reader.h"
 #include "jobs/scramble_language_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "format/scrambled_file_writer.h"
-#include "format/source_item_reader.h"
 
 namespace lgz {
 

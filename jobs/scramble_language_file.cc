@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/atomic_file.h"
-#include "jobs/content_warnings.h"
-#include "jobs/scramble_language_files.h"
 #include "format/convert.h"
 #include "format/error.h"
 #include "format/path_text.h"
@@ -13,7 +10,10 @@
 #include "format/record_limits.h"
 #include "format/scrambled_file_writer.h"
 #include "format/source_item_reader.h"
+#include "jobs/content_warnings.h"
 #include "jobs/scramble_into_new_file.h"
+#include "jobs/scramble_language_files.h"
+#include "platform/atomic_file.h"
 
 namespace lgz {
 namespace {

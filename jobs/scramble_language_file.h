@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "format/error.h"
-#include "platform/file_system.h"
 #include "format/settings.h"
 #include "format/text_sink.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
 
 namespace lgz {
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/atomic_file.h"
 #include "format/error.h"
 #include "format/scrambled_file_writer.h"
 #include "format/source_item_reader.h"
 #include "jobs/scramble_into_new_file.h"
+#include "platform/atomic_file.h"
 
 namespace lgz {
 namespace {

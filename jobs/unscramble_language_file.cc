@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/atomic_file.h"
 #include "format/scrambled_file_reader.h"
 #include "format/source_writer.h"
+#include "platform/atomic_file.h"
 
 namespace lgz {
 namespace {

@@ -15,8 +15,8 @@
 #include "format/error.h"
 #include "format/printable.h"
 #include "platform/signal_cleanup.h"
-#include "platform/unique_handle.h"
 #include "platform/temporary_name.h"
+#include "platform/unique_handle.h"
 
 namespace lgz {
 namespace {

@@ -25,8 +25,8 @@
 #include <utility>
 
 #include "format/error.h"
-#include "platform/file_system.h"
 #include "format/path_text.h"
+#include "platform/file_system.h"
 #include "platform/signal_cleanup.h"
 #include "platform/temporary_name.h"
 #include "platform/unique_handle.h"

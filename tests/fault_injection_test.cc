@@ -20,8 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/scramble_language_file.h"
 #include "format/error.h"
+#include "jobs/scramble_language_file.h"
 #include "platform/testing/memory_file_system.h"
 #include "tests/support/case_insensitive_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"

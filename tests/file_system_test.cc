@@ -9,8 +9,8 @@
 #include <string>
 
 #include "format/error.h"
-#include "platform/file_system.h"
 #include "format/path_text.h"
+#include "platform/file_system.h"
 #include "platform/temporary_name.h"
 #include "platform/testing/memory_file_system.h"
 #include "tests/support/test_support.h"

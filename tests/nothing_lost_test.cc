@@ -24,10 +24,10 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/scramble_language_file.h"
-#include "jobs/unscramble_language_file.h"
-#include "jobs/scramble_language_files.h"
 #include "format/error.h"
+#include "jobs/scramble_language_file.h"
+#include "jobs/scramble_language_files.h"
+#include "jobs/unscramble_language_file.h"
 #include "platform/linux_file_system.h"
 #include "platform/signal_cleanup.h"
 #include "tests/support/fault_setup.h"

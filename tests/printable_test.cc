@@ -5,8 +5,8 @@
 #include <clocale>
 #include <string>
 
-#include "jobs/scramble_language_file.h"
 #include "format/error.h"
+#include "jobs/scramble_language_file.h"
 #include "platform/testing/memory_file_system.h"
 
 namespace lgz {

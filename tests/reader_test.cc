@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "jobs/scramble_language_file.h"
 #include "format/path_text.h"
+#include "jobs/scramble_language_file.h"
 #include "tests/support/test_support.h"
 
 namespace lgz {

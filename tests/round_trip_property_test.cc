@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "jobs/scramble_language_file.h"
+#include "format/path_text.h"
 #include "format/record_limits.h"
 #include "format/scrambled_file_reader.h"
 #include "format/source_writer.h"
-#include "platform/testing/memory_file_system.h"
+#include "jobs/scramble_language_file.h"
 #include "jobs/unscramble_language_file.h"
-#include "format/path_text.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
