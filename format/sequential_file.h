@@ -22,17 +22,17 @@ struct FileIdentity {
 
 // The seam's objects live behind pointers and references to their
 // interfaces: none is copied, and each is destroyed through its interface.
-class Interface {
+class SeamObject {
  public:
-  Interface(const Interface&) = delete;
-  Interface& operator=(const Interface&) = delete;
-  virtual ~Interface() = default;
+  SeamObject(const SeamObject&) = delete;
+  SeamObject& operator=(const SeamObject&) = delete;
+  virtual ~SeamObject() = default;
 
  protected:
-  Interface() = default;
+  SeamObject() = default;
 };
 
-class SequentialFile : public Interface {
+class SequentialFile : public SeamObject {
  public:
   // Reads up to `size` bytes into `buffer` and returns how many were read;
   // 0 only at the end of the file. Throws lgz::Error naming the file.
@@ -41,7 +41,7 @@ class SequentialFile : public Interface {
 };
 
 // Opens files by name for reading.
-class ReadableFiles : public Interface {
+class ReadableFiles : public SeamObject {
  public:
   // Only regular files are opened: anything else, through links too, is
   // refused at once, without waiting on it (a FIFO with no writer, a device

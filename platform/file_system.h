@@ -38,7 +38,7 @@ struct FileStatus {
 // A file being made to take a target's place. Until Publish() succeeds it has
 // no name that anyone sees, or only a temporary one; dropping it before then
 // removes it, and the target stays as it was.
-class NewFile : public Interface {
+class NewFile : public SeamObject {
  public:
 
   virtual void Append(std::string_view data) = 0;
