@@ -1,13 +1,13 @@
 #include "format/source_item_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "format/error.h"
+#include "format/line_ends.h"
 #include "format/printable.h"
 #include "format/record_limits.h"
 #include "format/words.h"
@@ -20,33 +20,6 @@ constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
-
-// The high bit of each byte of `word` that equals `byte`, and no other bit.
-std::uint64_t BytesEqual(std::uint64_t word, char byte) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-  const std::uint64_t pattern = kEveryByte * static_cast<unsigned char>(byte);
-  const std::uint64_t zero_where_equal = word ^ pattern;
-  return ~(((zero_where_equal & kLow7) + kLow7) | zero_where_equal | kLow7);
-}
-
-bool IsLineEnd(char before, char c) { return c == '\r' || (c == '\n' && before != '\r'); }
-
-// Line ends in `text`: every CR, and every LF that does not follow a CR,
-// `before` being the byte ahead of `text`. Eight bytes at a time, since a
-// message about the end of a large file needs all of them counted.
-std::int64_t CountLineEnds(std::string_view text, char before) {
-  if (text.empty()) return 0;
-  std::int64_t count = IsLineEnd(before, text[0]) ? 1 : 0;
-  std::size_t i = 1;
-  for (; i + kWordSize <= text.size(); i += kWordSize) {
-    const std::uint64_t here = LoadWord(text.data() + i);
-    const std::uint64_t carriage_returns_before = BytesEqual(LoadWord(text.data() + i - 1), '\r');
-    count += std::popcount(BytesEqual(here, '\r')) + std::popcount(BytesEqual(here, '\n') & ~carriage_returns_before);
-  }
-  for (; i < text.size(); ++i) count += IsLineEnd(text[i - 1], text[i]) ? 1 : 0;
-  return count;
-}
 
 struct ClosedUp {
   char* text_end;    // the text, closed up, ends here

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "format/line_ends.h"
 #include "format/words.h"
 
 namespace lgz {
@@ -78,19 +79,6 @@ bool IsAscii(std::string_view text) {
 }
 
 }  // namespace
-
-std::int64_t LineEndsBefore(std::string_view text, std::size_t offset) {
-  std::int64_t count = 0;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    // CR LF is one line end, counted at its CR.
-    if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++count;
-  }
-  return count;
-}
-
-std::int64_t LineWithin(std::int64_t line, std::string_view text, std::size_t offset) {
-  return line == 0 ? 0 : line + LineEndsBefore(text, offset);
-}
 
 template <typename Line>
 void ContentWarnings::Scan(std::string_view text, Line line) {

@@ -13,13 +13,6 @@
 
 namespace lgz {
 
-// How many line ends `text`, an item as the reader gives it, holds before
-// `offset`: added to the item's line, the line of the byte at `offset`.
-std::int64_t LineEndsBefore(std::string_view text, std::size_t offset);
-// The line of the byte at `offset` of such an item, which starts on `line`;
-// 0, no line, when the item's own is not known (0).
-std::int64_t LineWithin(std::int64_t line, std::string_view text, std::size_t offset);
-
 // Signs that a language source will not give what its author meant, although
 // it scrambles: a source in UTF-8, whose characters a program reading a
 // single-byte code page shows as others, and items after the last string

@@ -5,6 +5,7 @@
 
 #include "format/convert.h"
 #include "format/error.h"
+#include "format/line_ends.h"
 #include "format/path_text.h"
 #include "format/printable.h"
 #include "format/record_limits.h"

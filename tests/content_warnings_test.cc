@@ -82,18 +82,5 @@ TEST(ContentWarningsTest, TheLineIsThatOfTheFirstCharacterBeyondAscii) {
   EXPECT_EQ(found[0].path, "FR.TXT");
 }
 
-TEST(ContentWarningsTest, LineEndsBeforeCountsCrLfOnce) {
-  EXPECT_EQ(LineEndsBefore("a\r\nb", 4), 1);
-  EXPECT_EQ(LineEndsBefore("a\r\nb", 2), 1);
-  EXPECT_EQ(LineEndsBefore("\n\n\r\r", 4), 4);
-  EXPECT_EQ(LineEndsBefore("\r\n\r\n", 3), 2);
-  EXPECT_EQ(LineEndsBefore("abc", 99), 0);
-}
-
-TEST(ContentWarningsTest, LineWithinAnItemIsKnownOnlyWhenTheItemsIs) {
-  EXPECT_EQ(LineWithin(3, "a\r\nb\nc", 6), 5);
-  EXPECT_EQ(LineWithin(0, "a\r\nb\nc", 6), 0);
-}
-
 }  // namespace
 }  // namespace lgz

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/error.h"
+#include "format/line_ends.h"
 #include "platform/testing/memory_file_system.h"
 
 namespace lgz {
@@ -430,6 +431,19 @@ TEST(SourceItemReaderTest, LineNumbersBeyond32Bits) {
       EXPECT_EQ(error.message(), "a string starts with a double quote on this line but its closing quote is missing");
     }
   }
+}
+
+TEST(LineEndsTest, LineEndsBeforeCountsCrLfOnce) {
+  EXPECT_EQ(LineEndsBefore("a\r\nb", 4), 1);
+  EXPECT_EQ(LineEndsBefore("a\r\nb", 2), 1);
+  EXPECT_EQ(LineEndsBefore("\n\n\r\r", 4), 4);
+  EXPECT_EQ(LineEndsBefore("\r\n\r\n", 3), 2);
+  EXPECT_EQ(LineEndsBefore("abc", 99), 0);
+}
+
+TEST(LineEndsTest, LineWithinAnItemIsKnownOnlyWhenTheItemsIs) {
+  EXPECT_EQ(LineWithin(3, "a\r\nb\nc", 6), 5);
+  EXPECT_EQ(LineWithin(0, "a\r\nb\nc", 6), 0);
 }
 
 }  // namespace
