@@ -268,7 +268,7 @@ class Session {
     const ScrambleOptions options = Options();
     switch (target.kind) {
       case Target::Kind::kReplacedFile:
-        break;  // scrambled together with the others, in ScrambleQueued()
+        return ScrambleLanguageSource(source, target.path, options, file_system_);
       case Target::Kind::kNowhere:
         return ScrambleLanguageSource(source, [](std::string_view) {}, options, file_system_);
       case Target::Kind::kStream:
@@ -276,9 +276,9 @@ class Session {
           return ScrambleToStream(source, stream, target.path, options);
         });
       case Target::Kind::kStandardOutput:
-        return ScrambleToStream(source, out_, target.path, options);
+        break;
     }
-    throw std::logic_error("unknown kind of target");
+    return ScrambleToStream(source, out_, target.path, options);
   }
 
   // A stream cannot be replaced whole; with --werror the file is held back
