@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/options.h"
 #include "format/path_text.h"
 #include "format/printable.h"
 #include "platform/program_folder.h"
@@ -60,53 +61,11 @@ std::int16_t ParseBias(const std::string& text) {
   return static_cast<std::int16_t>(*value);
 }
 
-// Walks the arguments, splitting "--name=value" and "-oOUT" so that each
-// option's value is taken the same way whichever form was used.
-class ArgumentCursor {
- public:
-  explicit ArgumentCursor(const std::vector<std::string>& arguments) : arguments_(arguments) {}
-
-  bool Done() const { return next_ >= arguments_.size(); }
-  const std::string& Take() { return arguments_[next_++]; }
-
-  std::string TakeValue(const std::string& option, std::optional<std::string>& attached) {
-    std::string value;
-    if (attached) {
-      value = *std::exchange(attached, std::nullopt);
-    } else if (!Done()) {
-      value = Take();
-    }
-    if (value.empty()) throw UsageError("option '" + Printable(option) + "' needs a value");
-    return value;
-  }
-
- private:
-  const std::vector<std::string>& arguments_;
-  std::size_t next_ = 0;
-};
-
 Action ParseAction(const std::string& word) {
   if (word == "scramble") return Action::kScramble;
   if (word == "check") return Action::kCheck;
   if (word == "unscramble") return Action::kUnscramble;
   throw UsageError("unknown command '" + Printable(word) + "'; the commands are 'scramble', 'check' and 'unscramble'");
-}
-
-// The options without a value that change how the work is done and told;
-// false when `name` is none of them.
-bool SetSwitch(const std::string& name, CommandLine& command_line) {
-  if (name == "-q" || name == "--quiet") {
-    command_line.verbosity = Verbosity::kQuiet;
-  } else if (name == "-v" || name == "--verbose") {
-    command_line.verbosity = Verbosity::kVerbose;
-  } else if (name == "--statistics") {
-    command_line.statistics = true;
-  } else if (name == "--werror") {
-    command_line.warnings_are_errors = true;
-  } else {
-    return false;
-  }
-  return true;
 }
 
 UsageError UnreadableSourceEncoding(const std::string& encoding, const std::string& why) {
@@ -190,51 +149,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine command_line;
   bool help = false;
   bool version = false;
-  std::vector<std::string> positional;
-  ArgumentCursor cursor(arguments);
-  bool options_ended = false;
-  while (!cursor.Done()) {
-    const std::string& argument = cursor.Take();
-    if (options_ended || argument == kStandardStream || argument.empty() || argument.front() != '-') {
-      positional.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      options_ended = true;
-      continue;
-    }
-    std::string name = argument;
-    std::optional<std::string> attached;
-    if (argument.rfind("--", 0) == 0) {
-      if (const auto equals = argument.find('='); equals != std::string::npos) {
-        name = argument.substr(0, equals);
-        attached = argument.substr(equals + 1);
-      }
-    } else if (argument.size() > 2) {
-      name = argument.substr(0, 2);
-      attached = argument.substr(2);
-    }
-    if (name == "-h" || name == "--help") {
-      help = true;
-    } else if (name == "-V" || name == "--version") {
-      version = true;
-    } else if (name == "--key") {
-      command_line.settings.key = ParseKey(cursor.TakeValue(name, attached));
-    } else if (name == "--bias") {
-      command_line.settings.bias = ParseBias(cursor.TakeValue(name, attached));
-    } else if (name == "-o" || name == "--output") {
-      command_line.output = cursor.TakeValue(name, attached);
-    } else if (name == "--output-dir") {
-      command_line.output_directory = cursor.TakeValue(name, attached);
-    } else if (name == "--from-code") {
-      command_line.code_pages.from = cursor.TakeValue(name, attached);
-    } else if (name == "--to-code") {
-      command_line.code_pages.to = cursor.TakeValue(name, attached);
-    } else if (!SetSwitch(name, command_line)) {
-      throw UsageError("unknown option '" + Printable(name) + "'");
-    }
-    if (attached) throw UsageError("option '" + Printable(name) + "' takes no value");
-  }
+  const auto flag = [](auto& field, auto value) { return [&field, value](const std::string&) { field = value; }; };
+  const auto text = [](std::optional<std::string>& field) {
+    return [&field](const std::string& value) { field = value; };
+  };
+  const std::vector<OptionSpec> options = {
+      {'h', "help", false, flag(help, true)},
+      {'V', "version", false, flag(version, true)},
+      {'\0', "key", true, [&](const std::string& value) { command_line.settings.key = ParseKey(value); }},
+      {'\0', "bias", true, [&](const std::string& value) { command_line.settings.bias = ParseBias(value); }},
+      {'o', "output", true, text(command_line.output)},
+      {'\0', "output-dir", true, text(command_line.output_directory)},
+      {'\0', "from-code", true, [&](const std::string& value) { command_line.code_pages.from = value; }},
+      {'\0', "to-code", true, [&](const std::string& value) { command_line.code_pages.to = value; }},
+      {'q', "quiet", false, flag(command_line.verbosity, Verbosity::kQuiet)},
+      {'v', "verbose", false, flag(command_line.verbosity, Verbosity::kVerbose)},
+      {'\0', "statistics", false, flag(command_line.statistics, true)},
+      {'\0', "werror", false, flag(command_line.warnings_are_errors, true)},
+  };
+  const std::vector<std::string> positional = ParseOptions(arguments, options);
 
   if (help || version) {
     command_line = CommandLine();
@@ -267,7 +200,8 @@ std::string HelpText() {
          "                         '-') to standard output; scrambling it gives the same\n"
          "                         bytes again\n"
          "\n"
-         "Options may stand before, between and after the operands.\n"
+         "Options may stand before, between and after the operands; short ones may be\n"
+         "bundled (-qv), and long ones shortened to any prefix that names one option.\n"
          "  -o, --output=OUT       write the one target to OUT ('-': standard output)\n"
          "      --output-dir=DIR   scramble: write each target into DIR under its usual\n"
          "                           name\n"

@@ -243,6 +243,13 @@ INSTANTIATE_TEST_SUITE_P(
             {{"BAD.TXT", "2\r\na\r\n"}, {"FR.TXT", kFrSource}}, "", 1, "",
             "BAD.TXT:2: the file ends after 1 of the 2 strings that its count announces\n",
             {{"BAD.TXT", "2\r\na\r\n"}, {"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}},
+        // getopt_long's habits: short options bundled, the last taking its
+        // value from the rest of the argument, and long ones shortened.
+        Row{"BundledShortOptionsAndAShortenedLongOne", {"-qoOUT.lgz", "--stat", "scramble", "FR.TXT"},
+            {{"FR.TXT", kFrSource}}, "", 0, "", "1 file, 2 strings, 0 failed\n",
+            {{"FR.TXT", kFrSource}, {"OUT.lgz", kFrScrambled}}},
+        Row{"BundledShortOptionWithItsValueNext", {"scramble", "-qo", "OUT.lgz", "FR.TXT"}, {{"FR.TXT", kFrSource}},
+            "", 0, "", "", {{"FR.TXT", kFrSource}, {"OUT.lgz", kFrScrambled}}},
         Row{"QuietStillWarnsAndOneFileIsOne", {"-q", "--statistics", "scramble", "notes.md"},
             {{"notes.md", "1\r\nx\r\n"}}, "", 0, "", kNameWarning + "1 file, 1 string, 0 failed\n",
             {{"notes.md", "1\r\nx\r\n"}, {"noteslgz", ScrambledBytes(1, {"x"})}}},
@@ -616,8 +623,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"UnknownOptionIsEscaped", {"--\x1B[2J", "scramble"}, {}, "", 2, "", Usage("unknown option '--\\x1B[2J'"),
             {}},
         Row{"HelpTakesNoValue", {"--help=yes"}, {}, "", 2, "", Usage("option '--help' takes no value"), {}},
-        Row{"QuietTakesNoValue", {"-qq", "scramble", "A.TXT"}, {}, "", 2, "", Usage("option '-q' takes no value"),
-            {}}),
+        Row{"UnknownShortOptionInABundle", {"-qx", "scramble", "A.TXT"}, {}, "", 2, "", Usage("unknown option '-x'"),
+            {}},
+        Row{"AmbiguousPrefix", {"--out=x", "scramble", "A.TXT"}, {}, "", 2, "",
+            Usage("option '--out' is ambiguous; possibilities: '--output' '--output-dir'"), {}},
+        Row{"ShortenedOptionTakesNoValue", {"--verb=1", "scramble", "A.TXT"}, {}, "", 2, "",
+            Usage("option '--verbose' takes no value"), {}},
+        Row{"BundledOptionWithoutItsValue", {"scramble", "A.TXT", "-qo"}, {}, "", 2, "",
+            Usage("option '-o' needs a value"), {}}),
     RowName);
 
 // --key and --bias as written, and the settings they give.
