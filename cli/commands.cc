@@ -304,7 +304,10 @@ class Session {
   void ReportScramble(const ScrambleSummary& summary, const Target& target) {
     PrintWarnings(summary.warnings);
     if (!summary.written) {
-      Fail(DiagnosticText(summary.source, 0, "nothing written: --werror makes its warnings errors"));
+      Fail(DiagnosticText(summary.source, 0,
+                          target.kind == Target::Kind::kNowhere && command_line_.action == Action::kCheck
+                              ? "--werror makes its warnings errors"
+                              : "nothing written: --werror makes its warnings errors"));
       return;
     }
     strings_ += summary.strings;

@@ -59,9 +59,12 @@ AtomicFile::AtomicFile(FileSystem& file_system, const std::filesystem::path& tar
   }
   replaces_existing_ = entry.exists();
   if (input && entry.exists() && entry.identity == input->identity) {
+    // The aside only where the names alone do not show it.
+    const bool same_name = input->path.lexically_normal() == target.lexically_normal();
     throw Error(input->path, std::string(input->target_role) + " " + Printable(PathText(target), kMaxPrintablePath) +
-                                 " is this very file (through a link or another name for it), so writing it would "
-                                 "destroy it; nothing was written");
+                                 " is this very file" +
+                                 (same_name ? "" : " (through a link or another name for it)") +
+                                 ", so writing it would destroy it; nothing was written");
   }
 }
 

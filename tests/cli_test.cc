@@ -260,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
             kFrScrambled, "FR.TXT -> standard output: 2 strings (count 2, 12 bytes of text read)\n",
             {{"FR.TXT", kFrSource}}},
         Row{"OutputIsTheSource", {"scramble", "FR.TXT", "-o", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 1, "",
-            "FR.TXT: its scrambled file FR.TXT is this very file (through a link or another name for it), so "
-            "writing it would destroy it; nothing was written\n",
+            "FR.TXT: its scrambled file FR.TXT is this very file, so writing it would destroy it; nothing was "
+            "written\n",
             {{"FR.TXT", kFrSource}}},
         Row{"DamagedStandardInput", {"scramble", "-"}, {}, "3\r\na\r\n", 1, "",
             "-:2: the file ends after 1 of the 3 strings that its count announces\n", {}},
@@ -351,8 +351,9 @@ INSTANTIATE_TEST_SUITE_P(
             "BAD.TXT:2: a string starts with a double quote on this line but its closing quote is missing\n" +
                 kNameWarning + "2 files, 0 strings, 1 failed\n",
             {{"BAD.TXT", "1\r\n\"a\r\n"}, {"notes.md", "0"}}},
+        // check writes nothing whatever, so it does not say that nothing was written.
         Row{"WerrorFails", {"check", "--werror", "FR.TXT"}, {{"FR.TXT", kUtf8Source}}, "", 1, "",
-            kUtf8Warning + "FR.TXT" + kWerror, {{"FR.TXT", kUtf8Source}}}),
+            kUtf8Warning + "FR.TXT: --werror makes its warnings errors\n", {{"FR.TXT", kUtf8Source}}}),
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -522,8 +523,10 @@ INSTANTIATE_TEST_SUITE_P(
             "and were it written with these settings (--key, --bias)?\n",
             {{"FR.lgz", ScrambledBytes(2, {"abc", "de"}).substr(0, 12)}, {"OUT.TXT", "kept"}}},
         Row{"OutputIsTheInput", {"unscramble", "FR.lgz", "-o", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "", 1, "",
-            "FR.lgz: the output FR.lgz is this very file (through a link or another name for it), so writing it "
-            "would destroy it; nothing was written\n",
+            "FR.lgz: the output FR.lgz is this very file, so writing it would destroy it; nothing was written\n",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"OutputIsTheInputSpelledOtherwise", {"unscramble", "FR.lgz", "-o", "./FR.lgz"}, {{"FR.lgz", kFrScrambled}},
+            "", 1, "", "FR.lgz: the output ./FR.lgz is this very file, so writing it would destroy it; nothing was written\n",
             {{"FR.lgz", kFrScrambled}}},
         Row{"OutputIsAFolder", {"unscramble", "FR.lgz", "-o", "sub"}, {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}},
             "", 1, "", "sub: this is a folder, so no file can be written in its place\n",
