@@ -14,6 +14,7 @@
 #include "format/path_text.h"
 #include "format/printable.h"
 #include "format/scrambled_file_reader.h"
+#include "format/source_item_reader.h"
 #include "jobs/scramble_language_file.h"
 #include "jobs/scramble_language_files.h"
 #include "jobs/unscramble_language_file.h"
@@ -131,6 +132,10 @@ class Session {
   void ScrambleOne(const std::string& name) {
     ++files_;
     const fs::path source = SourcePath(name);
+    if (name != kStandardStream && IsScrambledFile(source)) {
+      Fail(Shown(source) + " looks like a scrambled language file; to read it: lgz unscramble " + Shown(source));
+      return;
+    }
     try {
       Target target;
       std::vector<Warning> warnings;
@@ -167,6 +172,19 @@ class Session {
       // The files queued before this one are reported before it.
       ScrambleQueued();
       Fail(error, source);
+    }
+  }
+
+  // A file named as scrambled files are that starts as they do: given to
+  // scramble or check by mistake for unscramble.
+  bool IsScrambledFile(const fs::path& source) {
+    if (!EndsInExtension(PathText(source.filename()), ".lgz")) return false;
+    try {
+      const std::unique_ptr<SequentialFile> file = file_system_.OpenForReading(source);
+      char head[4];
+      return LooksLikeScrambledCount(std::string_view(head, file->Read(head, sizeof head)));
+    } catch (const Error&) {
+      return false;  // reported when the source is read
     }
   }
 

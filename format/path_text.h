@@ -15,6 +15,10 @@ namespace lgz {
 std::string PathText(const std::filesystem::path& path);
 std::filesystem::path PathFromText(std::string_view text);
 
+// Whether `name` ends in `extension`, which is in lower case, whatever the
+// letter case of the name's ASCII letters (".txt" for "FR.TXT").
+bool EndsInExtension(std::string_view name, std::string_view extension);
+
 }  // namespace lgz
 
 #endif  // LGZ_FORMAT_PATH_TEXT_H_

@@ -79,6 +79,10 @@ std::string CountExpected() {
 
 }  // namespace
 
+bool LooksLikeScrambledCount(std::string_view head) {
+  return head.size() == 4 && head.find_first_of(std::string_view("\x00\xFF", 2)) != std::string_view::npos;
+}
+
 SourceItemReader::SourceItemReader(ReadableFiles& files) : files_(files) {}
 
 void SourceItemReader::Open(const std::filesystem::path& path) {

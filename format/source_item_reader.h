@@ -15,6 +15,13 @@
 
 namespace lgz {
 
+// Whether `head`, the first four bytes of a file, are more likely a scrambled
+// file's count than the start of a language source: a count below 2^24, as
+// every count that fits is, has a byte 0x00 or, below 0, 0xFF among them,
+// bytes that a language source in any code page that it can be read in
+// holds nowhere near its start.
+bool LooksLikeScrambledCount(std::string_view head);
+
 // Reads a language source item by item, as they are asked for, through a
 // buffer of fixed size: the first item is the count of strings, the others
 // the strings.

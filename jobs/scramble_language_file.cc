@@ -1,8 +1,5 @@
 #include "jobs/scramble_language_file.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "format/convert.h"
 #include "format/error.h"
 #include "format/line_ends.h"
@@ -98,14 +95,9 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
 
 std::optional<Warning> TargetNameWarning(const std::filesystem::path& source) {
   const std::string file_name = PathText(source.filename());
-  const std::string_view expected = ".txt";
   // Too short a name has no target at all, which is an error of its own.
   if (file_name.size() < kCutFromName) return std::nullopt;
-  const bool matches =
-      file_name.size() >= expected.size() &&
-      std::equal(expected.begin(), expected.end(), file_name.end() - static_cast<std::ptrdiff_t>(expected.size()),
-                 [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-  if (matches) return std::nullopt;
+  if (EndsInExtension(file_name, ".txt")) return std::nullopt;
   return Warning{source, 0,
                  "the name does not end in \".txt\", and its last three bytes are cut whatever they are: the "
                  "target is \"" +

@@ -531,6 +531,21 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"OutputIsAFolder", {"unscramble", "FR.lgz", "-o", "sub"}, {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}},
             "", 1, "", "sub: this is a folder, so no file can be written in its place\n",
             {{"FR.lgz", kFrScrambled}, {"sub/keep", ""}}},
+        // A scrambled file given where a source is meant: for each of the
+        // commands that read sources, the command that reads it. A source
+        // that is text keeps its own messages whatever its name.
+        Row{"ScrambledFileToScramble", {"scramble", "FR.lgz", "X.LGZ"},
+            {{"FR.lgz", kFrScrambled}, {"X.LGZ", ScrambledBytes(0, {})}}, "", 1, "",
+            "FR.lgz looks like a scrambled language file; to read it: lgz unscramble FR.lgz\n"
+            "X.LGZ looks like a scrambled language file; to read it: lgz unscramble X.LGZ\n",
+            {{"FR.lgz", kFrScrambled}, {"X.LGZ", ScrambledBytes(0, {})}}},
+        Row{"ScrambledFileToCheck", {"check", "FR.lgz"}, {{"FR.lgz", kFrScrambled}}, "", 1, "",
+            "FR.lgz looks like a scrambled language file; to read it: lgz unscramble FR.lgz\n",
+            {{"FR.lgz", kFrScrambled}}},
+        Row{"TextSourceNamedLikeAScrambledFile", {"check", "T.lgz"}, {{"T.lgz", "1\r\nx\r\n"}}, "", 0, "",
+            "T.lgz: warning: the name does not end in \".txt\", and its last three bytes are cut whatever they are: "
+            "the target is \"T.lgz\"\n",
+            {{"T.lgz", "1\r\nx\r\n"}}},
         Row{"MissingFileHasNoHint", {"unscramble", "NONE.lgz"}, {}, "", 1, "",
             "NONE.lgz: cannot open the file: " + lgz::testing::NoSuchFileText() + "\n", {}}),
     RowName);
