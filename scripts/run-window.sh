@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# `make run`: builds and opens the window on the sample language sources,
-# which are copied beside the built program, whose folder is where the window
-# starts. Without a display that answers it says so before the long build,
-# builds only lgz and shows the commands that do the same work.
+# `make run`: builds and opens the window on the sample language sources in
+# samples/, where the files it scrambles land beside them (git ignores them).
+# Without a display that answers it says so before the long build, builds
+# only lgz, shows the commands that do the same work on a copy of the
+# samples, and ends with status 1 and the reason.
 #   scripts/run-window.sh [PRESET]   (default: default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 build_dir="build/$preset"
-program_folder="$build_dir/window"
 
 # Why the window cannot open here, or nothing when it can.
 display_problem() {
@@ -36,11 +36,12 @@ COMMANDS
   cmake --preset "$preset"
   cmake --build --preset "$preset" --target lgz
   scripts/run-samples.sh "$build_dir"
+  echo >&2
+  echo "The window did not open: no usable display ($problem)." >&2
   exit 1
 fi
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-cp samples/*.TXT samples/*.txt "$program_folder"/
-echo "Opening the window on $program_folder; double-click a file to scramble it."
-exec "$program_folder/encrypt-language-files"
+echo "Opening the window on samples/; double-click a file to scramble it."
+exec "$build_dir/window/encrypt-language-files" samples
