@@ -1,11 +1,15 @@
 #include "format/error.h"
 
 #include <system_error>
+#include <type_traits>
+#include <utility>
 
 #include "format/path_text.h"
 #include "format/printable.h"
 
 namespace lgz {
+
+static_assert(std::is_nothrow_copy_constructible_v<Error>, "copying an Error, as throwing one does, must not fail");
 
 std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line, std::string_view message) {
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
@@ -22,13 +26,10 @@ std::string DiagnosticText(const std::filesystem::path& path, std::int64_t line,
 
 Error::Error(const std::filesystem::path& path, std::string message, std::int64_t line, ErrorKind kind)
     : std::runtime_error(DiagnosticText(path, line, message)),
-      path_(path),
-      message_(std::move(message)),
-      line_(line),
-      kind_(kind) {}
+      details_(std::make_shared<const Details>(Details{path, std::move(message), line, 0, kind})) {}
 
 Error::Error(ErrorKind kind, std::string message, std::size_t offset)
-    : std::runtime_error(message), message_(std::move(message)), offset_(offset), kind_(kind) {}
+    : std::runtime_error(message), details_(std::make_shared<const Details>(Details{{}, std::move(message), 0, offset, kind})) {}
 
 Error Error::InText(ErrorKind kind, std::string message, std::size_t offset) {
   return Error(kind, std::move(message), offset);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,24 +44,30 @@ class Error : public std::runtime_error {
   // `offset` is where in the text the fault starts; 0 when not known.
   static Error InText(ErrorKind kind, std::string message, std::size_t offset = 0);
 
-  ErrorKind kind() const noexcept { return kind_; }
+  ErrorKind kind() const noexcept { return details_->kind; }
   // Empty for an error InText().
-  const std::filesystem::path& path() const noexcept { return path_; }
+  const std::filesystem::path& path() const noexcept { return details_->path; }
   // 0 when no line applies (a fault of the file system, not of the content).
-  std::int64_t line() const noexcept { return line_; }
+  std::int64_t line() const noexcept { return details_->line; }
   // For an error InText().
-  std::size_t offset() const noexcept { return offset_; }
+  std::size_t offset() const noexcept { return details_->offset; }
   // The cause, without the path and line that what() puts before it.
-  const std::string& message() const noexcept { return message_; }
+  const std::string& message() const noexcept { return details_->message; }
 
  private:
+  // Shared, so that copying an Error, as throwing and keeping one do,
+  // cannot fail.
+  struct Details {
+    std::filesystem::path path;
+    std::string message;
+    std::int64_t line = 0;
+    std::size_t offset = 0;
+    ErrorKind kind = ErrorKind::kFailure;
+  };
+
   Error(ErrorKind kind, std::string message, std::size_t offset);
 
-  std::filesystem::path path_;
-  std::string message_;
-  std::int64_t line_ = 0;
-  std::size_t offset_ = 0;
-  ErrorKind kind_;
+  std::shared_ptr<const Details> details_;
 };
 
 // Something to tell the user although the work succeeded; shown as

@@ -143,7 +143,7 @@ ScrambleSummary ScrambleLanguageSource(const std::filesystem::path& source, cons
   FileOutcome outcome;
   ScrambleLanguageSources({{source, target}}, options, [&outcome](const FileOutcome& done) { outcome = done; },
                           file_system);
-  if (outcome.error) throw *outcome.error;
+  if (outcome.error) throw Error(*outcome.error);
   return outcome.summary;
 }
 

@@ -473,7 +473,7 @@ TEST_F(AnotherUserTest, FolderThatCannotBeReadGivesAWarningAndTheNewFile) {
          std::vector<Warning> warnings;
          ScrambleLanguageSources({{program_.source, program_.target}}, ScrambleOptions{},
                                  [&warnings](const FileOutcome& outcome) {
-                                   if (outcome.error) throw *outcome.error;
+                                   if (outcome.error) throw Error(*outcome.error);
                                    warnings = outcome.summary.warnings;
                                  });
          return warnings;
