@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "format/file_kind.h"
 #include "format/sequential_file.h"
 
 // The narrow seam through which the jobs reach the disk. Production
@@ -13,21 +14,6 @@
 // one that fails on purpose. Every operation reports failure by throwing
 // lgz::Error naming the path concerned.
 namespace lgz {
-
-enum class FileKind {
-  kMissing,
-  kRegular,
-  kFolder,
-  kFifo,
-  kCharacterDevice,
-  kBlockDevice,
-  kSocket,
-  kSymbolicLink,  // only where links are not followed
-  kOther,
-};
-
-// "a folder", "a FIFO", "a character device", ... for messages.
-std::string_view KindName(FileKind kind);
 
 struct FileStatus {
   FileKind kind = FileKind::kMissing;

@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "format/file_kind.h"
 
 namespace lgz {
 
