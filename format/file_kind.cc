@@ -1,5 +1,9 @@
 #include "format/file_kind.h"
 
+#include <string>
+
+#include "format/error.h"
+
 namespace lgz {
 
 std::string_view KindName(FileKind kind) {
@@ -15,6 +19,12 @@ std::string_view KindName(FileKind kind) {
     case FileKind::kOther: break;
   }
   return "not a regular file";
+}
+
+void RefuseUnlessRegular(const std::filesystem::path& path, FileKind kind) {
+  if (kind == FileKind::kRegular) return;
+  if (kind == FileKind::kFolder) throw Error(path, "this is a folder, not a file");
+  throw Error(path, "this is " + std::string(KindName(kind)) + ", not a regular file, so it is not read");
 }
 
 }  // namespace lgz

@@ -1,6 +1,7 @@
 #ifndef LGZ_FORMAT_FILE_KIND_H_
 #define LGZ_FORMAT_FILE_KIND_H_
 
+#include <filesystem>
 #include <string_view>
 
 // What a name leads to, in the words of the messages that refuse to read
@@ -21,6 +22,11 @@ enum class FileKind {
 
 // "a folder", "a FIFO", "a character device", ... for messages.
 std::string_view KindName(FileKind kind);
+
+// Throws lgz::Error naming `path`, which leads to a file of `kind`, unless
+// that is a regular file: "this is a folder, not a file", "this is a FIFO,
+// not a regular file, so it is not read".
+void RefuseUnlessRegular(const std::filesystem::path& path, FileKind kind);
 
 }  // namespace lgz
 

@@ -294,11 +294,7 @@ class LinuxFileSystem final : public FileSystem {
     if (!fd.valid()) throw SystemError(path, "cannot open the file", errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw SystemError(path, "cannot open the file", errno);
-    const FileKind kind = KindOf(info.st_mode);
-    if (kind == FileKind::kFolder) throw Error(path, "this is a folder, not a file");
-    if (kind != FileKind::kRegular) {
-      throw Error(path, "this is " + std::string(KindName(kind)) + ", not a regular file, so it is not read");
-    }
+    RefuseUnlessRegular(path, KindOf(info.st_mode));
     return std::make_unique<LinuxSequentialFile>(path, std::move(fd), IdentityOf(info));
   }
 

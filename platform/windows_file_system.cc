@@ -297,10 +297,7 @@ class WindowsFileSystem final : public FileSystem {
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle.valid()) throw WindowsError(path, "cannot open the file", ::GetLastError());
     const HandleInfo info = InfoOf(handle.get(), path);
-    if (info.kind == FileKind::kFolder) throw Error(path, "this is a folder, not a file");
-    if (info.kind != FileKind::kRegular) {
-      throw Error(path, "this is " + std::string(KindName(info.kind)) + ", not a regular file, so it is not read");
-    }
+    RefuseUnlessRegular(path, info.kind);
     return std::make_unique<WindowsSequentialFile>(path, std::move(handle), info.identity);
   }
 
