@@ -1,14 +1,15 @@
 #include "lgz/reader.h"
 
 #include "format/scrambled_file_reader.h"
-#include "platform/file_system.h"
+#include "reader/standard_files.h"
 
 namespace lgz {
 
 LanguageFile ReadLanguageFile(const std::filesystem::path& file) { return ReadLanguageFile(file, ScrambleSettings{}); }
 
 LanguageFile ReadLanguageFile(const std::filesystem::path& file, ScrambleSettings settings) {
-  ScrambledFileReader reader(settings, FileSystem::Default());
+  StandardFiles files;
+  ScrambledFileReader reader(settings, files);
   reader.Open(file);
   LanguageFile language_file;
   language_file.count = reader.ReadCount();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 #include <lgz/reader.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "format/path_text.h"
 #include "jobs/scramble_language_file.h"
@@ -90,6 +96,27 @@ TEST(ReaderTest, DamagedFilesThrowErrorsThatNameTheRecord) {
       const std::string what = error.what();
       EXPECT_EQ(what.substr(what.size() - message.size()), message);
       EXPECT_EQ(error.path(), folder / "FR.lgz");
+    }
+  }
+}
+
+// Refused before it is opened: a FIFO without a writer would keep the
+// opening waiting for ever.
+TEST(ReaderTest, WhatIsNotARegularFileIsRefused) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "FOLDER.lgz");
+  std::vector<std::pair<std::string, std::string>> rows = {{"FOLDER.lgz", "this is a folder, not a file"}};
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((folder / "FIFO.lgz").c_str(), 0600), 0);
+  rows.emplace_back("FIFO.lgz", "this is a FIFO, not a regular file, so it is not read");
+#endif
+  for (const auto& [name, message] : rows) {
+    try {
+      ReadLanguageFile(folder / name);
+      ADD_FAILURE() << "no error for " << name;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.message(), message) << name;
+      EXPECT_EQ(error.path(), folder / name) << name;
     }
   }
 }
