@@ -31,7 +31,8 @@ Error LastError(const std::filesystem::path& path, std::string_view what_failed)
 }
 
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  // A file that was only read loses nothing when its close fails.
+  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
 using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 
