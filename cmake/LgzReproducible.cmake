@@ -7,3 +7,9 @@
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
 endif()
+# MinGW-w64's linker writes the time of the link into the header of every
+# Windows program; without it two links of the same objects are the same
+# file, and so are the zip and the MSI that hold them.
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(LINKER:--no-insert-timestamp)
+endif()
