@@ -17,23 +17,18 @@ endif()
 find_program(strip_program NAMES strip REQUIRED)
 file(GLOB_RECURSE staged_files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "failed: ${ARGN}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/LgzRun.cmake")
 
 file(CHMOD_RECURSE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 foreach(file IN LISTS staged_files)
   if(file MATCHES "/bin/[^/]+$")
-    run("${strip_program}" --remove-section=.comment --remove-section=.note "${file}")
+    lgz_run("${strip_program}" --remove-section=.comment --remove-section=.note "${file}")
   elseif(file MATCHES "\\.a$")
-    run("${strip_program}" --strip-debug --remove-section=.comment --remove-section=.note
+    lgz_run("${strip_program}" --strip-debug --remove-section=.comment --remove-section=.note
       --enable-deterministic-archives "${file}")
   elseif(file MATCHES "/share/man/man[1-9]/[^/]+\\.[1-9]$" OR file MATCHES "/share/doc/[^/]+/changelog$")
-    run(gzip -9nf "${file}")
+    lgz_run(gzip -9nf "${file}")
   endif()
 endforeach()

@@ -41,6 +41,18 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debug information is not shipped.
 set(CPACK_STRIP_FILES ON)
+# The packages' timestamps, for DebianStaging.cmake and the MSI: the date
+# of the changelog's latest entry, the first, as Debian's own tools take
+# it, unless SOURCE_DATE_EPOCH says otherwise; so packages made at any
+# time are the same.
+file(STRINGS packaging/changelog.in signatures REGEX "^ -- ")
+list(GET signatures 0 signature)
+string(REGEX REPLACE "^ -- @LGZ_MAINTAINER@  " "" changelog_date "${signature}")
+execute_process(COMMAND date -u -d "${changelog_date}" +%s OUTPUT_VARIABLE CPACK_LGZ_CHANGELOG_EPOCH
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT CPACK_LGZ_CHANGELOG_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "packaging/changelog.in: the latest entry's date \"${changelog_date}\" is no date")
+endif()
 # On Windows one zip instead, of lgz.exe and the reader library with its
 # CMake package, with the licence and the README beside them:
 # `cpack --preset windows`.
@@ -52,17 +64,5 @@ else()
   # Manual pages and the changelog are compressed in the package, as Debian
   # wants them, and left as they are by a plain install.
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebianStaging.cmake")
-  # The packages' timestamps, for DebianStaging.cmake: the date of the
-  # changelog's latest entry, the first, as Debian's own tools take it,
-  # unless SOURCE_DATE_EPOCH says otherwise; so packages made at any time
-  # are the same.
-  file(STRINGS packaging/changelog.in signatures REGEX "^ -- ")
-  list(GET signatures 0 signature)
-  string(REGEX REPLACE "^ -- @LGZ_MAINTAINER@  " "" changelog_date "${signature}")
-  execute_process(COMMAND date -u -d "${changelog_date}" +%s OUTPUT_VARIABLE CPACK_LGZ_CHANGELOG_EPOCH
-    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT CPACK_LGZ_CHANGELOG_EPOCH MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "packaging/changelog.in: the latest entry's date \"${changelog_date}\" is no date")
-  endif()
 endif()
 include(CPack)

@@ -8,7 +8,8 @@
 #   --bench      Google Benchmark and GNU time         (make bench)
 #   --package    lintian and hardening-check           (the test debian_package)
 #   --windows    the MinGW-w64 cross compiler, GoogleTest's sources, Wine,
-#                librsvg for the icon (make windows)
+#                librsvg for the icon, wixl, msitools and faketime for the
+#                MSI (make windows)
 #   --ci         --fuzz, --analysis and --package      (all the checks at once)
 set -euo pipefail
 
@@ -18,7 +19,7 @@ fuzz_packages=(clang libclang-rt-14-dev)
 analysis_packages=(clang-tidy cppcheck)
 bench_packages=(libbenchmark-dev time)
 package_packages=(lintian devscripts)
-windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 librsvg2-bin)
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 librsvg2-bin wixl msitools faketime)
 for option in "$@"; do
   case "$option" in
     --fuzz) packages+=("${fuzz_packages[@]}") ;;
