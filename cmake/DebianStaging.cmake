@@ -8,12 +8,8 @@
 #   time in the header, so that the package is reproducible);
 # - every folder is rwxr-xr-x, as dh_fixperms makes them, whatever the umask
 #   of whoever packages: the install's folders follow the umask, its files
-#   have their modes of their own;
-# - every timestamp in the package, which CPack takes from SOURCE_DATE_EPOCH,
-#   is the changelog's date unless the environment sets another.
-if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
-  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_LGZ_CHANGELOG_EPOCH}")
-endif()
+#   have their modes of their own.
+# Every timestamp is the changelog's date already (cmake/PackageDate.cmake).
 find_program(strip_program NAMES strip REQUIRED)
 file(GLOB_RECURSE staged_files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 

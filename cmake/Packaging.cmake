@@ -41,10 +41,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debug information is not shipped.
 set(CPACK_STRIP_FILES ON)
-# The packages' timestamps, for DebianStaging.cmake and the MSI: the date
-# of the changelog's latest entry, the first, as Debian's own tools take
-# it, unless SOURCE_DATE_EPOCH says otherwise; so packages made at any
-# time are the same.
+# The packages' timestamps, and the MSI's: the date of the changelog's
+# latest entry, the first, as Debian's own tools take it, unless
+# SOURCE_DATE_EPOCH says otherwise; so packages made at any time are the
+# same.
 file(STRINGS packaging/changelog.in signatures REGEX "^ -- ")
 list(GET signatures 0 signature)
 string(REGEX REPLACE "^ -- @LGZ_MAINTAINER@  " "" changelog_date "${signature}")
@@ -53,6 +53,7 @@ execute_process(COMMAND date -u -d "${changelog_date}" +%s OUTPUT_VARIABLE CPACK
 if(NOT status EQUAL 0 OR NOT CPACK_LGZ_CHANGELOG_EPOCH MATCHES "^[0-9]+$")
   message(FATAL_ERROR "packaging/changelog.in: the latest entry's date \"${changelog_date}\" is no date")
 endif()
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/PackageDate.cmake")
 # On Windows one zip instead, of lgz.exe and the reader library with its
 # CMake package, with the licence and the README beside them:
 # `cpack --preset windows`.
