@@ -31,15 +31,13 @@
 #include "platform/temporary_name.h"
 #include "platform/unique_handle.h"
 #include "platform/windows_error.h"
+#include "platform/windows_path.h"
 
 namespace lgz {
 namespace {
 
 // Reads and writes go to the system in pieces that fit a DWORD.
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30U;
-// Paths this long need the \\?\ form to pass the system's MAX_PATH check;
-// the margin leaves room for what the system adds to a folder's name.
-constexpr std::size_t kLongPath = MAX_PATH - 12;
 
 // Attributes of a target that its replacement keeps. Read-only is not
 // among them: a read-only target is never replaced (the rename is refused),
@@ -54,25 +52,13 @@ struct HandleTraits {
 };
 using Handle = UniqueHandle<HandleTraits>;
 
-// The name to hand to the system: absolute, with '/' made '\', and in the
-// \\?\ form when it is too long for the ordinary one.
-std::wstring ForSystem(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  if (error) return path.native();
-  std::wstring name = full.native();
-  if (name.size() < kLongPath || name.starts_with(LR"(\\?\)")) return name;
-  if (name.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + name.substr(2);
-  return LR"(\\?\)" + name;
-}
-
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // Opens `path` only to look at it: no access asked for, and every kind of
 // sharing allowed, so that a file another program holds open without
 // sharing can still be looked at. Folders open too.
 Handle OpenToLookAt(const std::filesystem::path& path) {
-  return Handle(::CreateFileW(ForSystem(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  return Handle(::CreateFileW(SystemName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
@@ -152,7 +138,7 @@ class SecurityDescriptor {
 // The name `path` itself, a symbolic link or junction at its end not
 // followed.
 FileStatus EntryStatus(const std::filesystem::path& path) {
-  const Handle handle(::CreateFileW(ForSystem(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const Handle handle(::CreateFileW(SystemName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                     nullptr));
   if (!handle.valid()) {
@@ -180,7 +166,7 @@ class WindowsNewFile final : public NewFile {
       : name_(std::move(name)),
         handle_(std::move(handle)),
         folder_(std::move(folder)),
-        registration_(std::filesystem::path(ForSystem(name_))) {}
+        registration_(std::filesystem::path(SystemName(name_))) {}
   WindowsNewFile(const WindowsNewFile&) = delete;
   WindowsNewFile& operator=(const WindowsNewFile&) = delete;
 
@@ -191,7 +177,7 @@ class WindowsNewFile final : public NewFile {
     // could deny it.
     FILE_DISPOSITION_INFO remove{TRUE};
     if (::SetFileInformationByHandle(handle_.get(), FileDispositionInfo, &remove, sizeof remove) == 0) {
-      ::DeleteFileW(ForSystem(name_).c_str());
+      ::DeleteFileW(SystemName(name_).c_str());
     }
   }
 
@@ -225,14 +211,14 @@ class WindowsNewFile final : public NewFile {
   // Closing reports nothing on Windows that WriteFile and FlushFileBuffers
   // did not: it comes after the rename.
   void Publish(const std::filesystem::path& target) override {
-    const std::wstring target_name = ForSystem(target);
+    const std::wstring target_name = SystemName(target);
     // Read-only says "do not change this file"; Windows refuses the rename
     // over it, but not every file system that runs Windows programs does.
     const DWORD attributes = ::GetFileAttributesW(target_name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       throw WindowsError(target, "cannot replace the file, which is read-only", ERROR_ACCESS_DENIED);
     }
-    if (::MoveFileExW(ForSystem(name_).c_str(), target_name.c_str(),
+    if (::MoveFileExW(SystemName(name_).c_str(), target_name.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
       throw WindowsError(target, "cannot replace the file", WhyNotReplaced(target_name, ::GetLastError()));
     }
@@ -247,7 +233,7 @@ class WindowsNewFile final : public NewFile {
   void CopyAccessControl(const std::filesystem::path& existing) {
     SecurityDescriptor descriptor;
     PACL access = nullptr;
-    const DWORD got = ::GetNamedSecurityInfoW(ForSystem(existing).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+    const DWORD got = ::GetNamedSecurityInfoW(SystemName(existing).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
                                               nullptr, nullptr, &access, nullptr, descriptor.out());
     // A file system without access control lists (FAT) has none to keep.
     if (got == ERROR_NOT_SUPPORTED || got == ERROR_INVALID_FUNCTION) return;
@@ -268,7 +254,7 @@ class WindowsNewFile final : public NewFile {
 
   void CopyAttributesAndCreationTime(const std::filesystem::path& existing) {
     WIN32_FILE_ATTRIBUTE_DATA old{};
-    if (::GetFileAttributesExW(ForSystem(existing).c_str(), GetFileExInfoStandard, &old) == 0) {
+    if (::GetFileAttributesExW(SystemName(existing).c_str(), GetFileExInfoStandard, &old) == 0) {
       throw WindowsError(existing, "cannot look at the file", ::GetLastError());
     }
     // Zero times are left as they are; FILE_ATTRIBUTE_NORMAL stands alone.
@@ -293,7 +279,7 @@ class WindowsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
     // Others may read the source meanwhile, but not change it under us.
-    Handle handle(::CreateFileW(ForSystem(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    Handle handle(::CreateFileW(SystemName(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle.valid()) throw WindowsError(path, "cannot open the file", ::GetLastError());
     const HandleInfo info = InfoOf(handle.get(), path);
@@ -302,7 +288,7 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override {
-    Handle held(::CreateFileW(ForSystem(folder.empty() ? "." : folder).c_str(), FILE_READ_ATTRIBUTES,
+    Handle held(::CreateFileW(SystemName(folder.empty() ? "." : folder).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                               nullptr));
     if (!held.valid()) {
@@ -314,7 +300,7 @@ class WindowsFileSystem final : public FileSystem {
     }
     for (;;) {
       std::filesystem::path name = TemporaryName(folder, name_hint);
-      const std::wstring system_name = ForSystem(name);
+      const std::wstring system_name = SystemName(name);
       // Nobody else reads or writes the unfinished file; deleting is shared
       // for the rename into the target's place and for the cleanup after a
       // Ctrl+C. WRITE_DAC gives it the target's access control list, DELETE
@@ -352,7 +338,7 @@ class WindowsFileSystem final : public FileSystem {
   // A symbolic link (or junction) at the end of `path` is followed by the
   // system to the file it finally names; other names are kept as given.
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override {
-    const DWORD attributes = ::GetFileAttributesW(ForSystem(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemName(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
     const Handle handle = OpenToLookAt(path);
     if (!handle.valid()) throw WindowsError(path, "cannot follow the symbolic link", ::GetLastError());

@@ -1,7 +1,8 @@
 // What only Windows has, through the core and through lgz.exe: targets that
 // another program holds open without sharing, read-only targets, names
 // outside the ANSI code page, names that differ in case only, both path
-// separators, and the system's own messages.
+// separators, UNC, device, \\?\ and long names, and the system's own
+// messages.
 #include <windows.h>
 // After windows.h, which they need.
 #include <aclapi.h>
@@ -17,6 +18,7 @@
 #include "platform/file_system.h"
 #include "format/path_text.h"
 #include "platform/windows_error.h"
+#include "platform/windows_path.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
 
@@ -274,6 +276,96 @@ TEST(WindowsFileSystemTest, UnscrambleWritesCrLfOnceToStandardOutput) {
   const ProgramOutcome run = Lgz(folder, {"unscramble", "FR.lgz"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "2\r\n\"Bonjour, le monde\"\r\n\"Caf\xE9\"\r\n");
+}
+
+// The names that the system gets: made whole by its own rules, never by
+// GCC 12's std::filesystem::absolute, which puts the current drive before a
+// UNC name and a \\?\ name.
+TEST(WindowsPathTest, FullNamesKeepTheirKindOfName) {
+  const struct {
+    std::wstring given;
+    std::wstring full;
+  } rows[] = {
+      {LR"(\\server\share\FR.TXT)", LR"(\\server\share\FR.TXT)"},
+      {LR"(\\server\share\a\..\b/./FR.TXT)", LR"(\\server\share\b\FR.TXT)"},
+      {LR"(\\.\C:\a\..\FR.TXT)", LR"(\\.\C:\FR.TXT)"},
+      {LR"(C:/a/b/../FR.TXT)", LR"(C:\a\FR.TXT)"},
+      // Exactly as written: the system resolves nothing in this form.
+      {LR"(\\?\C:\a\..\FR.TXT)", LR"(\\?\C:\a\..\FR.TXT)"},
+      {LR"(\\?\UNC\server\share\FR.TXT)", LR"(\\?\UNC\server\share\FR.TXT)"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(FullName(row.given), row.full) << PathText(row.given);
+    EXPECT_EQ(SystemName(row.given), row.full) << PathText(row.given);
+  }
+  EXPECT_EQ(fs::path(FullName(L"FR.TXT")), fs::current_path() / "FR.TXT");
+}
+
+// A long name is resolved first: the \\?\ form that lets it pass turns off
+// the resolving of '/' and "..".
+TEST(WindowsPathTest, LongNamesAreResolvedBeforeTheyTakeTheLongForm) {
+  const std::wstring deep(300, L'd');
+  const struct {
+    std::wstring given;
+    std::wstring system;
+  } rows[] = {
+      {L"C:/x/../" + deep + L"/FR.TXT", LR"(\\?\C:\)" + deep + LR"(\FR.TXT)"},
+      {LR"(\\server\share\x\..\)" + deep, LR"(\\?\UNC\server\share\)" + deep},
+      {LR"(\\.\C:\x\..\)" + deep, LR"(\\?\C:\)" + deep},
+      {LR"(\\?\C:\x\..\)" + deep, LR"(\\?\C:\x\..\)" + deep},
+  };
+  for (const auto& row : rows) EXPECT_EQ(SystemName(row.given), row.system) << PathText(row.given);
+}
+
+// Scrambles FR.TXT in `folder` through lgz.exe by the other name `name` of
+// the folder, which the report must keep as it is.
+void ScrambleThrough(const TempFolder& folder, const fs::path& name) {
+  WriteFile(folder / "FR.TXT", kSource);
+  const std::string source = PathText(name / "FR.TXT");
+  const ProgramOutcome run = Lgz(folder, {"scramble", source});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, source + " -> " + PathText(name / "FR.lgz") + ": 2 strings\n");
+  EXPECT_EQ(ReadFile(folder / "FR.lgz"), Scrambled());
+  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"FR.TXT", "FR.lgz"}));
+}
+
+// The device name \\.\C:\... begins with two backslashes as a UNC name
+// does, and GCC 12's absolute() spoils it alike.
+TEST(WindowsFileSystemTest, DeviceAndVerbatimNamesThroughLgz) {
+  for (const wchar_t* prefix : {LR"(\\?\)", LR"(\\.\)"}) {
+    SCOPED_TRACE(PathText(prefix));
+    const TempFolder folder;
+    ScrambleThrough(folder, prefix + FullName(folder.path()));
+  }
+}
+
+TEST(WindowsFileSystemTest, UncNamesThroughLgz) {
+  const TempFolder folder;
+  const std::wstring full = FullName(folder.path());
+  const fs::path unc = LR"(\\localhost\)" + full.substr(0, 1) + L"$" + full.substr(2);
+  if (::GetFileAttributesW(unc.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "the system reaches no share \\\\localhost\\" << PathText(full.substr(0, 1))
+                 << "$ here (Wine has no UNC shares); WindowsPathTest checks how UNC names are made whole";
+  }
+  ScrambleThrough(folder, unc);
+}
+
+// What lgz_add_language_files passes: absolute names written with '/',
+// here also with "..", longer than MAX_PATH.
+TEST(WindowsFileSystemTest, LongNamesWithSlashesAndDotDot) {
+  TempFolder folder;
+  const std::string part(60, 'p');
+  std::string deep = PathText(folder.path());
+  for (int level = 0; level < 5; ++level) deep += "/" + part;
+  fs::create_directories(fs::path(LR"(\\?\)" + FullName(PathFromText(deep))));
+  const std::string source = deep + "/../" + part + "/FR.TXT";
+  const std::string target = deep + "/FR.lgz";
+  ASSERT_GT(FullName(PathFromText(source)).size(), static_cast<std::size_t>(MAX_PATH));
+  WriteFile(fs::path(LR"(\\?\)" + FullName(PathFromText(deep + "/FR.TXT"))), kSource);
+  const ProgramOutcome run = Lgz(folder, {"-q", "--werror", "scramble", source, "-o", target});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(fs::path(LR"(\\?\)" + FullName(PathFromText(target)))), Scrambled());
 }
 
 }  // namespace
