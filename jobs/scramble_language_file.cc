@@ -90,7 +90,16 @@ std::filesystem::path TargetPath(const std::filesystem::path& folder, const std:
                                         "\" is too short: it needs at least three characters to be replaced by \"" +
                                         kTargetExtension + "\"");
   }
-  return folder / PathFromText(file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension);
+  const std::string target_name = file_name.substr(0, file_name.size() - kCutFromName) + kTargetExtension;
+  try {
+    return folder / PathFromText(target_name);
+  } catch (const Error&) {
+    // Where names are UTF-16 (Windows), their text must be whole UTF-8; the
+    // cut splits a character only of a name that does not end in ".txt".
+    throw Error(folder / PathFromText(file_name), "the name does not end in \".txt\", and cutting its last three "
+                                                  "bytes splits a character: \"" + Printable(target_name) +
+                                                  "\" is no name on this system");
+  }
 }
 
 std::optional<Warning> TargetNameWarning(const std::filesystem::path& source) {

@@ -44,7 +44,7 @@ struct ScrambleOptions {
 //
 // The scrambled language file for `file_name`: the name less its last three
 // characters, then "lgz", in `folder`. Throws lgz::Error when the name has
-// fewer than three characters.
+// fewer than three characters, or, on Windows, when the cut splits one.
 std::filesystem::path TargetPath(const std::filesystem::path& folder, const std::string& file_name);
 
 // A warning about `source` when its name does not end in ".txt" in any

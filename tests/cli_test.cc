@@ -338,6 +338,22 @@ INSTANTIATE_TEST_SUITE_P(
             "FR.TXT -> FR.lgz: 2 strings\n", "", {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}}),
     RowName);
 
+// A name without the extension, whose cut splits a Greek letter: names
+// are any bytes on Linux, but UTF-16 on Windows, where the rest is no name.
+const std::string kGreek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC";
+#ifdef _WIN32
+const Row kSplitCharacter{"SplitsACharacter", {"check", kGreek}, {{kGreek, "0"}}, "", 1, "",
+                          kGreek + ": the name does not end in \".txt\", and cutting its last three bytes splits a "
+                                   "character: \"" + kGreek.substr(0, 12) + "\\xCElgz\" is no name on this system\n",
+                          {{kGreek, "0"}}};
+#else
+const Row kSplitCharacter{"SplitsACharacter", {"check", kGreek}, {{kGreek, "0"}}, "", 0, "",
+                          kGreek + ": warning: the name does not end in \".txt\", and its last three bytes are cut "
+                                   "whatever they are: the target is \"" + kGreek.substr(0, 12) + "\\xCElgz\"\n",
+                          {{kGreek, "0"}}};
+#endif
+INSTANTIATE_TEST_SUITE_P(CutName, CliRowTest, ::testing::Values(kSplitCharacter), RowName);
+
 INSTANTIATE_TEST_SUITE_P(
     Check, CliRowTest,
     ::testing::Values(

@@ -278,6 +278,34 @@ TEST(WindowsFileSystemTest, UnscrambleWritesCrLfOnceToStandardOutput) {
   EXPECT_EQ(run.out, "2\r\n\"Bonjour, le monde\"\r\n\"Caf\xE9\"\r\n");
 }
 
+// Names that are no text become lgz's errors, never std::filesystem's,
+// which name nothing: half a UTF-16 character, and bytes that are not UTF-8.
+TEST(WindowsPathTest, NamesThatAreNoTextAreErrorsThatShowThem) {
+  EXPECT_EQ(PathText(fs::path(L"\U0001F600 \u00E9")), "\xF0\x9F\x98\x80 \xC3\xA9");
+  EXPECT_EQ(PathFromText("\xF0\x9F\x98\x80 \xC3\xA9").native(), L"\U0001F600 \u00E9");
+  const struct {
+    std::function<void()> convert;
+    std::string error;
+  } rows[] = {
+      {[] { PathText(fs::path(std::wstring{L'a', wchar_t{0xD800}, L'b', wchar_t{0xDC00}})); },
+       "a\\uD800b\\uDC00: the name holds half a UTF-16 character (\\uD800, an unpaired surrogate), which is no "
+       "text: lgz cannot take it"},
+      {[] { PathText(fs::path(std::wstring{wchar_t{0xDC00}, wchar_t{0xD800}})); },
+       "\\uDC00\\uD800: the name holds half a UTF-16 character (\\uDC00, an unpaired surrogate), which is no "
+       "text: lgz cannot take it"},
+      {[] { PathFromText("a\xFF\xCE"); },
+       "a\\xFF\\xCE: the name is not UTF-8 (the bytes shown as \\x escapes), so it names no file on Windows"},
+  };
+  for (const auto& row : rows) {
+    try {
+      row.convert();
+      ADD_FAILURE() << "converted: " << row.error;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), row.error);
+    }
+  }
+}
+
 // The names that the system gets: made whole by its own rules, never by
 // GCC 12's std::filesystem::absolute, which puts the current drive before a
 // UNC name and a \\?\ name.
