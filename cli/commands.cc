@@ -424,8 +424,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   try {
     command_line = ParseCommandLine(arguments);
   } catch (const UsageError& error) {
-    err << "lgz: " << error.what() << "\nTry 'lgz --help' for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, error);
   }
   switch (command_line.action) {
     case Action::kHelp:
@@ -448,6 +447,11 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 }
 
 }  // namespace
+
+int ReportUsageError(std::ostream& err, const UsageError& error) {
+  err << "lgz: " << error.what() << "\nTry 'lgz --help' for more information.\n";
+  return kExitUsage;
+}
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
         const StandardStreamFiles& files) {

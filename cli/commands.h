@@ -22,6 +22,10 @@ inline constexpr int kExitUsage = 2;
 // failure to write either stream makes the status 1. `files` are the files
 // that `in` reads and `out` writes, if they are files: neither is ever
 // replaced by what lgz writes, nor read while lgz writes into it.
+// Says on `err` what is wrong with the command line and where help is;
+// returns kExitUsage.
+int ReportUsageError(std::ostream& err, const UsageError& error);
+
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in = std::cin,
         const StandardStreamFiles& files = {});
 

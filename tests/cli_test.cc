@@ -26,6 +26,11 @@
 #include "platform/code_page.h"
 #ifndef _WIN32
 #include "tests/support/fault_setup.h"
+#else
+#include <windows.h>
+
+#include "cli/windows_arguments.h"
+#include "platform/windows_error.h"
 #endif
 #include "tests/support/failing_allocation.h"
 #include "tests/support/run_program.h"
@@ -1074,6 +1079,82 @@ TEST(CliProgramTest, TargetsThroughLinksAreCheckedAgainstTheWholeCall) {
     EXPECT_EQ(ReadFile(folder / "b/FR.TXT"), "1\r\nfrom b\r\n") << row.what;
     EXPECT_EQ(ReadFile(folder / "b/FR.lgz"), ScrambledBytes(1, {"from b"})) << row.what;
     EXPECT_EQ(fs::read_symlink(folder / "a/FR.lgz"), row.link) << row.what;
+  }
+}
+#endif
+
+#ifdef _WIN32
+// The command line as cmd.exe and PowerShell hand it over, whole.
+TEST(WindowsCommandLineTest, SplitAsTheCRuntimeDoes) {
+  const struct {
+    std::wstring command_line;
+    std::vector<std::wstring> words;
+    std::vector<bool> patterns;
+  } rows[] = {
+      {L"lgz", {}, {}},
+      {L"lgz  a\tb ", {L"a", L"b"}, {false, false}},
+      {L"\"C:\\Program Files\\lgz.exe\" x", {L"x"}, {false}},
+      {L"C:\\lgz\\\"x y\" z", {L"z"}, {false}},
+      {L"lgz \"a b\" c", {L"a b", L"c"}, {false, false}},
+      {L"lgz a\\\\\\\"b", {L"a\\\"b"}, {false}},
+      {L"lgz a\\\\\"b c\"", {L"a\\b c"}, {false}},
+      {L"lgz \"a\"\"b\" \"\"", {L"a\"b", L""}, {false, false}},
+      {L"lgz C:\\dir\\ x", {L"C:\\dir\\", L"x"}, {false, false}},
+      {L"lgz *.TXT \"*.TXT\" \"my dir\"\\*.TXT a*\\FR.TXT sub/F?.txt \"?\"* *\\x",
+       {L"*.TXT", L"*.TXT", L"my dir\\*.TXT", L"a*\\FR.TXT", L"sub/F?.txt", L"?*", L"*\\x"},
+       {true, false, true, false, true, true, false}},
+  };
+  for (const auto& row : rows) {
+    const std::vector<cli::CommandLineWord> words = cli::SplitCommandLine(row.command_line);
+    std::vector<std::wstring> texts;
+    std::vector<bool> patterns;
+    for (const cli::CommandLineWord& word : words) {
+      texts.push_back(word.text);
+      patterns.push_back(word.pattern);
+    }
+    EXPECT_EQ(texts, row.words) << PathText(row.command_line);
+    EXPECT_EQ(patterns, row.patterns) << PathText(row.command_line);
+  }
+}
+
+// Wildcards of unquoted arguments, which no Windows shell expands, matched
+// as the file system matches names, without regard to case, and sorted so;
+// arguments that are no text. Both are faults of the command line.
+TEST(WindowsCommandLineTest, WildcardsAndArgumentsThatAreNoText) {
+  const Files before = {{"FR.TXT", kFrSource}, {"es.txt", "1\nuno\n"}, {"b.TXT", "0"}, {"sub/DE.TXT", "0"},
+                        {"notes.md", "0"}};
+  const std::string usage_tail = "\nTry 'lgz --help' for more information.\n";
+  const struct {
+    std::wstring arguments;
+    int status;
+    std::string out;
+    std::string err;
+    Files written;
+  } rows[] = {
+      {L"scramble *.TXT", 0, "b.TXT -> b.lgz: 0 strings\nes.txt -> es.lgz: 1 string\nFR.TXT -> FR.lgz: 2 strings\n", "",
+       {{"FR.lgz", kFrScrambled}, {"b.lgz", ScrambledBytes(0, {})}, {"es.lgz", ScrambledBytes(1, {"uno"})}}},
+      {L"scramble sub\\*.t?t", 0, "sub\\DE.TXT -> sub\\DE.lgz: 0 strings\n", "",
+       {{"sub/DE.lgz", ScrambledBytes(0, {})}}},
+      {L"check -v F*", 0, "FR.TXT: 2 strings (count 2, 12 bytes of text read)\n", "", {}},
+      {L"check \"*.TXT\"", 1, "", "*.TXT: cannot open the file: " + WindowsErrorText(ERROR_INVALID_NAME) + "\n", {}},
+      {L"scramble FR.TXT *.NONE", 2, "", "lgz: no file matches '*.NONE'" + usage_tail, {}},
+      {L"scramble a\xD800.TXT", 2, "",
+       "lgz: a\\uD800.TXT: the name holds half a UTF-16 character (\\uD800, an unpaired surrogate), which is no "
+       "text: lgz cannot take it" + usage_tail,
+       {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.out + row.err);
+    const TempFolder folder;
+    Populate(folder, before);
+    const lgz::testing::ProgramOutcome run =
+        lgz::testing::RunProgramWithCommandLine(LGZ_BINARY, row.arguments, folder.path());
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    Files after = before;
+    after.insert(row.written.begin(), row.written.end());
+    EXPECT_EQ(FilesIn(folder.path()), after);
   }
 }
 #endif

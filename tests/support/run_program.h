@@ -19,6 +19,13 @@ struct ProgramOutcome {
 ProgramOutcome RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& folder);
 
+#ifdef _WIN32
+// As RunProgram, with `arguments`, the command line after the program's
+// name, given as it is: quotes, wildcards and all.
+ProgramOutcome RunProgramWithCommandLine(const std::filesystem::path& program, const std::wstring& arguments,
+                                         const std::filesystem::path& folder);
+#endif
+
 }  // namespace lgz::testing
 
 #endif  // LGZ_TESTS_SUPPORT_RUN_PROGRAM_H_

@@ -75,9 +75,15 @@ DWORD RunAndWait(const std::filesystem::path& program, std::wstring command_line
 
 ProgramOutcome RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& folder) {
-  const std::filesystem::path absolute = std::filesystem::absolute(program);
-  std::wstring command_line = Quoted(absolute.native());
+  std::wstring command_line;
   for (const std::string& argument : arguments) command_line += L" " + Quoted(PathFromText(argument).native());
+  return RunProgramWithCommandLine(program, command_line, folder);
+}
+
+ProgramOutcome RunProgramWithCommandLine(const std::filesystem::path& program, const std::wstring& arguments,
+                                         const std::filesystem::path& folder) {
+  const std::filesystem::path absolute = std::filesystem::absolute(program);
+  std::wstring command_line = Quoted(absolute.native()) + L" " + arguments;
   const std::filesystem::path out_path = folder / ".out";
   const std::filesystem::path err_path = folder / ".err";
   DWORD status = 0;

@@ -1,0 +1,155 @@
+#include "cli/windows_arguments.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/command_line.h"
+#include "format/error.h"
+#include "format/path_text.h"
+#include "format/printable.h"
+#include "platform/windows_path.h"
+
+namespace lgz::cli {
+namespace {
+
+bool IsBlank(wchar_t character) { return character == L' ' || character == L'\t'; }
+bool IsSeparator(wchar_t character) { return character == L'\\' || character == L'/'; }
+bool IsWildcard(wchar_t character) { return character == L'*' || character == L'?'; }
+
+// The program's name ends at the first blank, or in quotes at the next quote;
+// its backslashes are never escapes.
+std::wstring_view AfterProgramName(std::wstring_view command_line) {
+  std::size_t at = 0;
+  bool quoted = false;
+  for (; at < command_line.size() && (quoted || !IsBlank(command_line[at])); ++at) {
+    if (command_line[at] == L'"') quoted = !quoted;
+  }
+  return command_line.substr(at);
+}
+
+// `text` in the letter case in which the file system compares names.
+std::wstring Folded(const std::wstring& text) {
+  if (text.empty()) return text;
+  std::wstring folded(text.size(), L'\0');
+  const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(),
+                                     static_cast<int>(text.size()), folded.data(), static_cast<int>(folded.size()),
+                                     nullptr, nullptr, 0);
+  return length == static_cast<int>(text.size()) ? folded : text;
+}
+
+// Whether all of `name` matches all of `pattern`, both folded. A '*' that
+// fails to match is tried again one character further on, from the last one
+// met only: no earlier '*' could do better.
+bool Matches(std::wstring_view pattern, std::wstring_view name) {
+  std::size_t at = 0;
+  std::size_t in = 0;
+  std::size_t star = std::wstring_view::npos;
+  std::size_t star_in = 0;
+  while (in < name.size()) {
+    if (at < pattern.size() && (pattern[at] == L'?' || pattern[at] == name[in])) {
+      ++at;
+      ++in;
+    } else if (at < pattern.size() && pattern[at] == L'*') {
+      star = at++;
+      star_in = in;
+    } else if (star != std::wstring_view::npos) {
+      at = star + 1;
+      in = ++star_in;
+    } else {
+      return false;
+    }
+  }
+  while (at < pattern.size() && pattern[at] == L'*') ++at;
+  return at == pattern.size();
+}
+
+std::string Shown(const std::wstring& text) { return Printable(PathText(text), kMaxPrintablePath); }
+
+}  // namespace
+
+std::vector<CommandLineWord> SplitCommandLine(std::wstring_view command_line) {
+  std::vector<CommandLineWord> words;
+  const std::wstring_view rest = AfterProgramName(command_line);
+  std::size_t at = 0;
+  for (;;) {
+    while (at < rest.size() && IsBlank(rest[at])) ++at;
+    if (at == rest.size()) return words;
+    CommandLineWord word;
+    bool quoted = false;
+    // Whether the last part so far holds an unquoted wildcard.
+    bool wildcard = false;
+    while (at < rest.size() && (quoted || !IsBlank(rest[at]))) {
+      std::size_t backslashes = 0;
+      while (at < rest.size() && rest[at] == L'\\') {
+        ++backslashes;
+        ++at;
+      }
+      const bool before_quote = at < rest.size() && rest[at] == L'"';
+      const std::size_t kept = before_quote ? backslashes / 2 : backslashes;
+      word.text.append(kept, L'\\');
+      if (kept > 0) wildcard = false;
+      if (at == rest.size() || (!quoted && IsBlank(rest[at]))) break;
+      const wchar_t character = rest[at++];
+      if (before_quote && backslashes % 2 == 0) {
+        if (quoted && at < rest.size() && rest[at] == L'"') {
+          word.text += rest[at++];
+        } else {
+          quoted = !quoted;
+        }
+        continue;
+      }
+      if (IsSeparator(character)) wildcard = false;
+      if (IsWildcard(character) && !quoted) wildcard = true;
+      word.text += character;
+    }
+    word.pattern = wildcard;
+    words.push_back(std::move(word));
+  }
+}
+
+std::vector<std::wstring> ExpandPattern(const std::wstring& pattern) {
+  const auto last_part = std::find_if(pattern.rbegin(), pattern.rend(), [](wchar_t character) {
+                           return IsSeparator(character) || character == L':';
+                         }).base();
+  const std::wstring folder(pattern.begin(), last_part);
+  const std::wstring wanted = Folded(std::wstring(last_part, pattern.end()));
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileExW(SystemName(folder + L"*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name != L"." && name != L".." && Matches(wanted, Folded(name))) names.push_back(name);
+    } while (::FindNextFileW(search, &found) != 0);
+    ::FindClose(search);
+  }
+  if (names.empty()) throw UsageError("no file matches '" + Shown(pattern) + "'");
+  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+    const int order = ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                             static_cast<int>(b.size()), TRUE);
+    return order == CSTR_LESS_THAN || (order == CSTR_EQUAL && a < b);
+  });
+  for (std::wstring& name : names) name.insert(0, folder);
+  return names;
+}
+
+std::vector<std::string> ProgramArguments() {
+  std::vector<std::string> arguments;
+  for (const CommandLineWord& word : SplitCommandLine(::GetCommandLineW())) {
+    try {
+      if (!word.pattern) {
+        arguments.push_back(PathText(word.text));
+        continue;
+      }
+      for (const std::wstring& name : ExpandPattern(word.text)) arguments.push_back(PathText(name));
+    } catch (const Error& error) {
+      throw UsageError(error.what());
+    }
+  }
+  return arguments;
+}
+
+}  // namespace lgz::cli
