@@ -352,9 +352,22 @@ const Row kSplitCharacter{"SplitsACharacter", {"check", kGreek}, {{kGreek, "0"}}
                                    "character: \"" + kGreek.substr(0, 12) + "\\xCElgz\" is no name on this system\n",
                           {{kGreek, "0"}}};
 #else
+// This process keeps the C locale, in which every byte of the name is
+// shown escaped.
+std::string ByteEscapes(std::string_view text) {
+  std::string escaped;
+  for (const char byte : text) {
+    char escape[5];
+    static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(byte)));
+    escaped += escape;
+  }
+  return escaped;
+}
+
 const Row kSplitCharacter{"SplitsACharacter", {"check", kGreek}, {{kGreek, "0"}}, "", 0, "",
-                          kGreek + ": warning: the name does not end in \".txt\", and its last three bytes are cut "
-                                   "whatever they are: the target is \"" + kGreek.substr(0, 12) + "\\xCElgz\"\n",
+                          ByteEscapes(kGreek) + ": warning: the name does not end in \".txt\", and its last three "
+                                                "bytes are cut whatever they are: the target is \"" +
+                              ByteEscapes(kGreek.substr(0, 13)) + "lgz\"\n",
                           {{kGreek, "0"}}};
 #endif
 INSTANTIATE_TEST_SUITE_P(CutName, CliRowTest, ::testing::Values(kSplitCharacter), RowName);
