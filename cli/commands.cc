@@ -103,8 +103,12 @@ fs::path SourcePath(const std::string& name) {
 class Session {
  public:
   Session(const CommandLine& command_line, std::istream& in, std::ostream& out, std::ostream& err,
-          const StandardStreamFiles& files)
-      : command_line_(command_line), file_system_(in, files), input_file_(files.input), out_(out), err_(err) {}
+          const StandardStreamFiles& files, FileSystem& file_system)
+      : command_line_(command_line),
+        file_system_(in, files, file_system),
+        input_file_(files.input),
+        out_(out),
+        err_(err) {}
 
   // Whether a failure to write standard output was reported with the file
   // that went there.
@@ -224,14 +228,12 @@ class Session {
   }
 
   // Two sources that name one target (FR.TXT and FR.txt, or two folders'
-  // FR.TXT into one --output-dir) would both be reported done while the
-  // later replaced the earlier: the later is refused instead.
-  // A link counts as the file it leads to, also one that does not exist yet.
+  // FR.TXT into one --output-dir, or fr.txt and FR.TXT there on Windows)
+  // would both be reported done while the later replaced the earlier: the
+  // later is refused instead. A link counts as the file it leads to, also
+  // one that does not exist yet.
   void RefuseTargetGivenBefore(const fs::path& source, const fs::path& target) {
-    const fs::path final = file_system_.ResolveLinks(target);
-    std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(final, error);
-    const auto [earlier, first] = targets_.emplace(error ? final.lexically_normal() : resolved, source);
+    const auto [earlier, first] = targets_.emplace(file_system_.ComparableName(target), source);
     if (first) return;
     throw Error(source, "its target " + Printable(PathText(target), kMaxPrintablePath) + " is also that of " +
                             Printable(PathText(earlier->second), kMaxPrintablePath) +
@@ -419,7 +421,7 @@ class Session {
 };
 
 int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
-             const StandardStreamFiles& files, bool& output_failure_reported) {
+             const StandardStreamFiles& files, FileSystem& file_system, bool& output_failure_reported) {
   CommandLine command_line;
   try {
     command_line = ParseCommandLine(arguments);
@@ -437,7 +439,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     case Action::kCheck:
     case Action::kUnscramble:
     {
-      Session session(command_line, in, out, err, files);
+      Session session(command_line, in, out, err, files, file_system);
       const int status = session.Run();
       output_failure_reported = session.output_failure_reported();
       return status;
@@ -454,11 +456,11 @@ int ReportUsageError(std::ostream& err, const UsageError& error) {
 }
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in,
-        const StandardStreamFiles& files) {
+        const StandardStreamFiles& files, FileSystem& file_system) {
   bool output_failure_reported = false;
   int status = kExitFailure;
   try {
-    status = Dispatch(arguments, out, err, in, files, output_failure_reported);
+    status = Dispatch(arguments, out, err, in, files, file_system, output_failure_reported);
   } catch (const std::exception& error) {
     // Memory that ran out where no file is concerned: while the arguments
     // were parsed, or a report was made. The run ends there, as a failure.

@@ -29,16 +29,6 @@ std::wstring_view AfterProgramName(std::wstring_view command_line) {
   return command_line.substr(at);
 }
 
-// `text` in the letter case in which the file system compares names.
-std::wstring Folded(const std::wstring& text) {
-  if (text.empty()) return text;
-  std::wstring folded(text.size(), L'\0');
-  const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(),
-                                     static_cast<int>(text.size()), folded.data(), static_cast<int>(folded.size()),
-                                     nullptr, nullptr, 0);
-  return length == static_cast<int>(text.size()) ? folded : text;
-}
-
 // Whether all of `name` matches all of `pattern`, both folded. A '*' that
 // fails to match is tried again one character further on, from the last one
 // met only: no earlier '*' could do better.
@@ -114,7 +104,7 @@ std::vector<std::wstring> ExpandPattern(const std::wstring& pattern) {
                            return IsSeparator(character) || character == L':';
                          }).base();
   const std::wstring folder(pattern.begin(), last_part);
-  const std::wstring wanted = Folded(std::wstring(last_part, pattern.end()));
+  const std::wstring wanted = FoldedCase(std::wstring(last_part, pattern.end()));
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileExW(SystemName(folder + L"*").c_str(), FindExInfoBasic, &found,
@@ -122,7 +112,7 @@ std::vector<std::wstring> ExpandPattern(const std::wstring& pattern) {
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = found.cFileName;
-      if (name != L"." && name != L".." && Matches(wanted, Folded(name))) names.push_back(name);
+      if (name != L"." && name != L".." && Matches(wanted, FoldedCase(name))) names.push_back(name);
     } while (::FindNextFileW(search, &found) != 0);
     ::FindClose(search);
   }

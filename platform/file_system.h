@@ -76,6 +76,14 @@ class FileSystem : public ReadableFiles {
   // followed; `path` itself when it is no link.
   virtual std::filesystem::path ResolveLinks(const std::filesystem::path& path) = 0;
 
+  // The name under which the file that `path` names, or would name once
+  // made, is known: links at its end followed (ResolveLinks), absolute and
+  // normal, and, where the file system takes names that differ only in
+  // letter case for one file (Windows), in one case. Two paths that lead to
+  // one file have equal names so, also before the file exists. By default
+  // the POSIX way: std::filesystem::weakly_canonical, with case.
+  virtual std::filesystem::path ComparableName(const std::filesystem::path& path);
+
   // Makes the names in `folder` (a rename into it) durable on disk. A folder
   // that the process may change but not open for reading cannot be synced,
   // which is no error.

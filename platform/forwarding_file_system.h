@@ -24,6 +24,9 @@ class ForwardingFileSystem : public FileSystem {
   }
   FileStatus Status(const std::filesystem::path& path) override { return base_.Status(path); }
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override { return base_.ResolveLinks(path); }
+  std::filesystem::path ComparableName(const std::filesystem::path& path) override {
+    return base_.ComparableName(path);
+  }
   FolderSync SyncFolder(const std::filesystem::path& folder) override { return base_.SyncFolder(folder); }
 
  protected:

@@ -355,6 +355,19 @@ class WindowsFileSystem final : public FileSystem {
     }
   }
 
+  // NTFS takes names that differ only in case for one file. The final name
+  // of a link comes in the \\?\ form, which is taken back to the ordinary
+  // one, so that it compares equal to the same name without a link.
+  std::filesystem::path ComparableName(const std::filesystem::path& path) override {
+    std::wstring name = FullName(ResolveLinks(path));
+    if (name.starts_with(LR"(\\?\UNC\)")) {
+      name.replace(0, 8, LR"(\\)");
+    } else if (name.starts_with(LR"(\\?\)") && name.size() > 5 && name[5] == L':') {
+      name.erase(0, 4);
+    }
+    return FoldedCase(name);
+  }
+
   // MOVEFILE_WRITE_THROUGH has already made the rename durable: Windows has
   // no separate flush of a folder's names.
   FolderSync SyncFolder(const std::filesystem::path& /*folder*/) override { return FolderSync::kSynced; }

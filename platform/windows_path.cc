@@ -43,4 +43,13 @@ std::wstring SystemName(const std::filesystem::path& name) {
   return std::wstring(kVerbatim) + full;
 }
 
+std::wstring FoldedCase(const std::wstring& text) {
+  if (text.empty()) return text;
+  std::wstring folded(text.size(), L'\0');
+  const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(),
+                                     static_cast<int>(text.size()), folded.data(), static_cast<int>(folded.size()),
+                                     nullptr, nullptr, 0);
+  return length == static_cast<int>(text.size()) ? folded : text;
+}
+
 }  // namespace lgz

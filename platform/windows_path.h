@@ -21,6 +21,11 @@ std::wstring FullName(const std::filesystem::path& name);
 // the \\?\ form: \\?\UNC\server\share\... for a UNC name.
 std::wstring SystemName(const std::filesystem::path& name);
 
+// `text` in the one letter case in which the file system compares names:
+// upper case by the system's own table, as CompareStringOrdinal ignores
+// case.
+std::wstring FoldedCase(const std::wstring& text);
+
 }  // namespace lgz
 
 #endif  // LGZ_PLATFORM_WINDOWS_PATH_H_

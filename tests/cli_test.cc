@@ -25,6 +25,7 @@
 #include "format/settings.h"
 #include "platform/code_page.h"
 #ifndef _WIN32
+#include "tests/support/case_insensitive_file_system.h"
 #include "tests/support/fault_setup.h"
 #else
 #include <windows.h>
@@ -941,6 +942,31 @@ TEST(CliTest, HelpAndVersion) {
   EXPECT_NE(version.out.find("(" + std::to_string(ScrambleKey) + ")"), std::string::npos) << version.out;
   EXPECT_NE(version.out.find("\nLicense "), std::string::npos) << version.out;
 }
+
+#ifndef _WIN32
+// On a file system that takes names in other case for one file (FAT, NTFS,
+// a casefolded folder), fr.lgz and FR.lgz are one target: two sources that
+// give them are two sources of one target.
+TEST(CliTest, TargetsThatDifferInCaseOnAFileSystemThatIgnoresIt) {
+  const TempFolder folder;
+  Populate(folder, {{"a/fr.txt", kFrSource}, {"b/FR.TXT", "1\nautre\n"}, {"out/keep", ""}});
+  lgz::testing::CaseInsensitiveFileSystem file_system(FileSystem::Default());
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = cli::Run({"scramble", "--output-dir", "out", "a/fr.txt", "b/FR.TXT"}, out, err, in, {},
+                              file_system);
+  fs::current_path(before);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.str(), "a/fr.txt -> out/fr.lgz: 2 strings\n");
+  EXPECT_EQ(err.str(),
+            "b/FR.TXT: its target out/FR.lgz is also that of a/fr.txt, given before it; nothing was written\n");
+  EXPECT_EQ(FilesIn(folder.path()), (Files{{"a/fr.txt", kFrSource}, {"b/FR.TXT", "1\nautre\n"}, {"out/keep", ""},
+                                           {"out/fr.lgz", kFrScrambled}}));
+}
+#endif
 
 #ifndef _WIN32
 // A few runs of the real program, for what only a process shows: its

@@ -234,6 +234,36 @@ TEST(WindowsFileSystemTest, NamesThatDifferInCaseOnlyAreOneFile) {
   EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"X.LGZ", "Y.LGZ"}));
 }
 
+// Targets that differ only in case are one file: the later source of one
+// is refused as that of an equal target is, whether the target exists or
+// not, and the earlier one's file is kept.
+TEST(WindowsFileSystemTest, TargetsThatDifferInCaseOnlyAreOneTarget) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+  } rows[] = {
+      {{"scramble", "--output-dir", "out", "a\\fr.txt", "b\\FR.TXT"}, "a\\fr.txt -> out\\fr.lgz: 2 strings\n",
+       "b\\FR.TXT: its target out\\FR.lgz is also that of a\\fr.txt, given before it; nothing was written\n"},
+      {{"scramble", "--output-dir", "OUT", "a/fr.txt", "b/FR.TXT"}, "a\\fr.txt -> OUT\\fr.lgz: 2 strings\n",
+       "b\\FR.TXT: its target OUT\\FR.lgz is also that of a\\fr.txt, given before it; nothing was written\n"},
+  };
+  for (const auto& row : rows) {
+    TempFolder folder;
+    fs::create_directories(folder / "a");
+    fs::create_directories(folder / "b");
+    fs::create_directories(folder / "out");
+    WriteFile(folder / "a" / "fr.txt", kSource);
+    WriteFile(folder / "b" / "FR.TXT", "1\r\nautre\r\n");
+    const ProgramOutcome run = Lgz(folder, row.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(NamesIn(folder / "out"), std::set<std::string>{"fr.lgz"});
+    EXPECT_EQ(ReadFile(folder / "out" / "fr.lgz"), Scrambled());
+  }
+}
+
 TEST(WindowsFileSystemTest, AnExistingTargetInOtherCaseIsReplacedAndStaysOneFile) {
   TempFolder folder;
   WriteFile(folder / "FR.TXT", kSource);

@@ -63,4 +63,12 @@ std::filesystem::path CaseInsensitiveFileSystem::ResolveLinks(const std::filesys
   return base().ResolveLinks(Fold(path));
 }
 
+std::filesystem::path CaseInsensitiveFileSystem::ComparableName(const std::filesystem::path& path) {
+  const std::filesystem::path name = base().ComparableName(Fold(path));
+  std::string last = name.filename().string();
+  std::transform(last.begin(), last.end(), last.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  return name.parent_path() / last;
+}
+
 }  // namespace lgz::testing

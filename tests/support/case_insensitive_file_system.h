@@ -21,6 +21,8 @@ class CaseInsensitiveFileSystem final : public ForwardingFileSystem {
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
   FileStatus Status(const std::filesystem::path& path) override;
   std::filesystem::path ResolveLinks(const std::filesystem::path& path) override;
+  // The base's, with the last part in lower case.
+  std::filesystem::path ComparableName(const std::filesystem::path& path) override;
 
   // The existing name that `path` stands for; `path` itself when none.
   static std::filesystem::path Fold(const std::filesystem::path& path);
