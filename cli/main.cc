@@ -8,8 +8,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
+#include "cli/console_code_page.h"
 #include "cli/windows_arguments.h"
 #endif
 
@@ -47,18 +47,19 @@ int RunLgz(const std::vector<std::string>& arguments) {
 #ifdef _WIN32
 // The arguments come in UTF-16, so that names outside the ANSI code page
 // survive, and are passed on in UTF-8, the program's text on Windows; the
-// console shows that. They are read from the command line itself, not from
-// `argv`, to expand wildcards as Windows programs do (ProgramArguments).
-// Standard output is binary: a language source already ends its lines in
-// CR LF, and the text mode would make them CR CR LF. Messages on standard
-// error end in LF alike, as they do on the output. Standard input, the
-// source or scrambled file "-", is binary too: the text mode would drop the
-// CR of every CR LF and stop at the first byte 0x1A.
+// console shows that while lgz runs (Utf8ConsoleOutput). They are read from
+// the command line itself, not from `argv`, to expand wildcards as Windows
+// programs do (ProgramArguments). Standard output is binary: a language
+// source already ends its lines in CR LF, and the text mode would make them
+// CR CR LF. Messages on standard error end in LF alike, as they do on the
+// output. Standard input, the source or scrambled file "-", is binary too:
+// the text mode would drop the CR of every CR LF and stop at the first byte
+// 0x1A.
 int wmain(int /*argc*/, wchar_t** /*argv*/) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  ::SetConsoleOutputCP(CP_UTF8);
+  const lgz::cli::Utf8ConsoleOutput console;
   try {
     return RunLgz(lgz::cli::ProgramArguments());
   } catch (const lgz::cli::UsageError& error) {

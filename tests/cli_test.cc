@@ -1196,6 +1196,84 @@ TEST(WindowsCommandLineTest, WildcardsAndArgumentsThatAreNoText) {
     EXPECT_EQ(FilesIn(folder.path()), after);
   }
 }
+
+// The console is the shell's, and the programs run in it after lgz read
+// their output by its code pages: lgz, which writes UTF-8, puts them back as
+// they were however it ends. Only a test that runs in a console can see
+// them (ctest runs this one under a terminal as cli_test_in_a_console).
+TEST(WindowsConsoleTest, CodePagesAreAsTheyWereAfterLgz) {
+  const UINT output = ::GetConsoleOutputCP();
+  const UINT input = ::GetConsoleCP();
+  if (output == 0) GTEST_SKIP() << "no console to look at: standard streams are no terminal";
+  constexpr UINT kOutput = 850;
+  constexpr UINT kInput = 852;
+  ASSERT_NE(::SetConsoleOutputCP(kOutput), 0);
+  ASSERT_NE(::SetConsoleCP(kInput), 0);
+  const TempFolder folder;
+  WriteFile(folder / "FR.TXT", kFrSource);
+  const struct {
+    std::wstring arguments;
+    int status;
+  } rows[] = {
+      {L"--version", 0}, {L"scramble FR.TXT", 0}, {L"check MISSING.TXT", 1}, {L"--bogus", 2},
+      {L"check *.NONE", 2}, {L"check a\xD800", 2},
+  };
+  for (const auto& row : rows) {
+    const lgz::testing::ProgramOutcome run =
+        lgz::testing::RunProgramWithCommandLine(LGZ_BINARY, row.arguments, folder.path());
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(::GetConsoleOutputCP(), kOutput) << run.out << run.err;
+    EXPECT_EQ(::GetConsoleCP(), kInput) << run.out << run.err;
+  }
+  ::SetConsoleOutputCP(output);
+  ::SetConsoleCP(input);
+}
+
+// Ends `process`, lgz waiting for standard input, by Ctrl+C, once it has
+// made the console's code page UTF-8 and so is ready for the event, and
+// waits for its end. Ctrl+C goes to every program in the console: this one
+// ignores it meanwhile, after the start, which would pass that on.
+bool InterruptedWhileReading(HANDLE process, HANDLE input_writer) {
+  for (int wait = 0; wait < 3000 && ::GetConsoleOutputCP() != CP_UTF8; ++wait) ::Sleep(10);
+  EXPECT_EQ(::GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8)) << "lgz did not get so far";
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  const bool sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+  const bool ended = sent && ::WaitForSingleObject(process, 30000) == WAIT_OBJECT_0;
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+  ::CloseHandle(input_writer);
+  if (!ended) ::TerminateProcess(process, 1);
+  return ended;
+}
+
+TEST(WindowsConsoleTest, CodePageIsAsItWasAfterCtrlC) {
+  const UINT output = ::GetConsoleOutputCP();
+  if (output == 0) GTEST_SKIP() << "no console to look at: standard streams are no terminal";
+  constexpr UINT kOutput = 850;
+  ASSERT_NE(::SetConsoleOutputCP(kOutput), 0);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_NE(::CreatePipe(&reader, &writer, &inherited, 0), 0);
+  ::SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = reader;
+  startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  std::wstring command_line = L"lgz check -";
+  const fs::path program = fs::absolute(LGZ_BINARY);
+  ASSERT_NE(::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &process),
+            0);
+  ::CloseHandle(reader);
+  ::CloseHandle(process.hThread);
+  EXPECT_TRUE(InterruptedWhileReading(process.hProcess, writer));
+  ::CloseHandle(process.hProcess);
+  EXPECT_EQ(::GetConsoleOutputCP(), kOutput);
+  ::SetConsoleOutputCP(output);
+}
 #endif
 
 TEST(CliProgramTest, SamplesConvert) {
