@@ -12,6 +12,8 @@
 // code page there, which loses or refuses characters outside it).
 namespace lgz {
 
+// On Windows a name that is no text, half a UTF-16 character in a path or
+// bytes that are not UTF-8 in a text, is an lgz::Error that shows it escaped.
 std::string PathText(const std::filesystem::path& path);
 std::filesystem::path PathFromText(std::string_view text);
 
