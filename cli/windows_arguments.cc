@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "cli/command_line.h"
 #include "format/error.h"
@@ -27,6 +28,44 @@ std::wstring_view AfterProgramName(std::wstring_view command_line) {
     if (command_line[at] == L'"') quoted = !quoted;
   }
   return command_line.substr(at);
+}
+
+// After a quote that starts or ends a quoted part, at `at`: "" inside one
+// is a quote of its own, which the part goes on after. Returns whether what
+// follows is quoted.
+bool AfterQuote(std::wstring_view rest, std::size_t& at, bool quoted, std::wstring& text) {
+  if (quoted && at < rest.size() && rest[at] == L'"') {
+    text += rest[at++];
+    return true;
+  }
+  return !quoted;
+}
+
+// The word that begins at `at`, which is left after it.
+CommandLineWord ReadWord(std::wstring_view rest, std::size_t& at) {
+  CommandLineWord word;
+  bool quoted = false;
+  // Whether the last part so far holds a wildcard outside quotes.
+  bool wildcard = false;
+  while (at < rest.size() && (quoted || !IsBlank(rest[at]))) {
+    const std::size_t first = at;
+    while (at < rest.size() && rest[at] == L'\\') ++at;
+    const std::size_t backslashes = at - first;
+    const bool before_quote = at < rest.size() && rest[at] == L'"';
+    const std::size_t kept = before_quote ? backslashes / 2 : backslashes;
+    word.text.append(kept, L'\\');
+    wildcard = wildcard && kept == 0;
+    if (at == rest.size() || (!quoted && IsBlank(rest[at]))) break;
+    const wchar_t character = rest[at++];
+    if (before_quote && backslashes % 2 == 0) {
+      quoted = AfterQuote(rest, at, quoted, word.text);
+      continue;
+    }
+    wildcard = (wildcard && !IsSeparator(character)) || (IsWildcard(character) && !quoted);
+    word.text += character;
+  }
+  word.pattern = wildcard;
+  return word;
 }
 
 // Whether all of `name` matches all of `pattern`, both folded. A '*' that
@@ -66,36 +105,7 @@ std::vector<CommandLineWord> SplitCommandLine(std::wstring_view command_line) {
   for (;;) {
     while (at < rest.size() && IsBlank(rest[at])) ++at;
     if (at == rest.size()) return words;
-    CommandLineWord word;
-    bool quoted = false;
-    // Whether the last part so far holds an unquoted wildcard.
-    bool wildcard = false;
-    while (at < rest.size() && (quoted || !IsBlank(rest[at]))) {
-      std::size_t backslashes = 0;
-      while (at < rest.size() && rest[at] == L'\\') {
-        ++backslashes;
-        ++at;
-      }
-      const bool before_quote = at < rest.size() && rest[at] == L'"';
-      const std::size_t kept = before_quote ? backslashes / 2 : backslashes;
-      word.text.append(kept, L'\\');
-      if (kept > 0) wildcard = false;
-      if (at == rest.size() || (!quoted && IsBlank(rest[at]))) break;
-      const wchar_t character = rest[at++];
-      if (before_quote && backslashes % 2 == 0) {
-        if (quoted && at < rest.size() && rest[at] == L'"') {
-          word.text += rest[at++];
-        } else {
-          quoted = !quoted;
-        }
-        continue;
-      }
-      if (IsSeparator(character)) wildcard = false;
-      if (IsWildcard(character) && !quoted) wildcard = true;
-      word.text += character;
-    }
-    word.pattern = wildcard;
-    words.push_back(std::move(word));
+    words.push_back(ReadWord(rest, at));
   }
 }
 
@@ -112,7 +122,7 @@ std::vector<std::wstring> ExpandPattern(const std::wstring& pattern) {
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = found.cFileName;
-      if (name != L"." && name != L".." && Matches(wanted, FoldedCase(name))) names.push_back(name);
+      if (name != L"." && name != L".." && Matches(wanted, FoldedCase(name))) names.push_back(folder + name);
     } while (::FindNextFileW(search, &found) != 0);
     ::FindClose(search);
   }
@@ -122,7 +132,6 @@ std::vector<std::wstring> ExpandPattern(const std::wstring& pattern) {
                                              static_cast<int>(b.size()), TRUE);
     return order == CSTR_LESS_THAN || (order == CSTR_EQUAL && a < b);
   });
-  for (std::wstring& name : names) name.insert(0, folder);
   return names;
 }
 
@@ -134,7 +143,9 @@ std::vector<std::string> ProgramArguments() {
         arguments.push_back(PathText(word.text));
         continue;
       }
-      for (const std::wstring& name : ExpandPattern(word.text)) arguments.push_back(PathText(name));
+      const std::vector<std::wstring> names = ExpandPattern(word.text);
+      std::transform(names.begin(), names.end(), std::back_inserter(arguments),
+                     [](const std::wstring& name) { return PathText(name); });
     } catch (const Error& error) {
       throw UsageError(error.what());
     }
