@@ -34,33 +34,33 @@ void AppendUtf8(std::string& text, char32_t character) {
 // the name with \uXXXX in its place.
 std::string PathText(const std::filesystem::path& path) {
   const std::wstring& wide = path.native();
-  std::string text;
+  std::string utf8;
   std::string shown;
   for (std::size_t at = 0; at < wide.size(); ++at) {
     const auto unit = static_cast<char32_t>(wide[at]);
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
     const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
     if (high && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 && wide[at + 1] <= 0xDFFF) {
-      AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10U) + (static_cast<char32_t>(wide[++at]) - 0xDC00));
+      AppendUtf8(utf8, 0x10000 + ((unit - 0xD800) << 10U) + (static_cast<char32_t>(wide[++at]) - 0xDC00));
     } else if (high || low) {
       char escape[8];
       static_cast<void>(std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(unit)));
       if (shown.empty()) shown = escape;
-      text += escape;
+      utf8 += escape;
     } else {
-      AppendUtf8(text, unit);
+      AppendUtf8(utf8, unit);
     }
   }
   if (!shown.empty()) {
-    throw Error(PathFromText(text), "the name holds half a UTF-16 character (" + shown +
+    throw Error(std::u8string(utf8.begin(), utf8.end()), "the name holds half a UTF-16 character (" + shown +
                                         ", an unpaired surrogate), which is no text: lgz cannot take it");
   }
-  return text;
+  return utf8;
 }
 
 std::filesystem::path PathFromText(std::string_view text) {
   try {
-    return std::u8string(text.begin(), text.end());
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
   } catch (const std::filesystem::filesystem_error&) {
     throw Error(PathFromText(Printable(text, kMaxPrintablePath)),
                 "the name is not UTF-8 (the bytes shown as \\x escapes), so it names no file on Windows");
