@@ -80,14 +80,15 @@ void Populate(const TempFolder& folder, const Files& files) {
 }
 
 // Runs lgz in this process, in `folder`, through the same function as the
-// program, with `input` as standard input.
-Outcome RunIn(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& input = "") {
+// program, with `input` as standard input, over `file_system`.
+Outcome RunIn(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& input = "",
+              FileSystem& file_system = FileSystem::Default()) {
   const fs::path before = fs::current_path();
   fs::current_path(folder.path());
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = cli::Run(arguments, out, err, in);
+  const int status = cli::Run(arguments, out, err, in, {}, file_system);
   fs::current_path(before);
   return {status, out.str(), err.str()};
 }
@@ -951,17 +952,10 @@ TEST(CliTest, TargetsThatDifferInCaseOnAFileSystemThatIgnoresIt) {
   const TempFolder folder;
   Populate(folder, {{"a/fr.txt", kFrSource}, {"b/FR.TXT", "1\nautre\n"}, {"out/keep", ""}});
   lgz::testing::CaseInsensitiveFileSystem file_system(FileSystem::Default());
-  const fs::path before = fs::current_path();
-  fs::current_path(folder.path());
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::Run({"scramble", "--output-dir", "out", "a/fr.txt", "b/FR.TXT"}, out, err, in, {},
-                              file_system);
-  fs::current_path(before);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(out.str(), "a/fr.txt -> out/fr.lgz: 2 strings\n");
-  EXPECT_EQ(err.str(),
+  const Outcome run = RunIn(folder, {"scramble", "--output-dir", "out", "a/fr.txt", "b/FR.TXT"}, "", file_system);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "a/fr.txt -> out/fr.lgz: 2 strings\n");
+  EXPECT_EQ(run.err,
             "b/FR.TXT: its target out/FR.lgz is also that of a/fr.txt, given before it; nothing was written\n");
   EXPECT_EQ(FilesIn(folder.path()), (Files{{"a/fr.txt", kFrSource}, {"b/FR.TXT", "1\nautre\n"}, {"out/keep", ""},
                                            {"out/fr.lgz", kFrScrambled}}));
