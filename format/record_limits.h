@@ -43,6 +43,13 @@ inline std::string CountOutOfRange(std::string_view count) {
   return "the count " + std::string(count) + " is out of range; it must be " + CountRange();
 }
 
+// The message for a source that ends after `read` of the `count` strings
+// that its count announces.
+inline std::string EndsBeforeCount(std::int64_t read, std::int32_t count) {
+  return "the file ends after " + std::to_string(read) + " of the " + std::to_string(count) +
+         " strings that its count announces";
+}
+
 constexpr bool LengthFits(std::size_t length, std::int16_t bias) {
   return length <= static_cast<std::size_t>(MaxStringLength(bias));
 }

@@ -40,10 +40,7 @@ ScrambleSummary ScrambleRecords(const std::filesystem::path& path, SourceItemRea
   for (std::int32_t number = 1; number <= count; ++number) {
     const auto text = source.ReadString();
     if (!text) {
-      throw Error(path,
-                  "the file ends after " + std::to_string(number - 1) + " of the " + std::to_string(count) +
-                      " strings that its count announces",
-                  source.end_line());
+      throw Error(path, EndsBeforeCount(number - 1, count), source.end_line());
     }
     std::string_view string = *text;
     std::size_t length = source.item_length();
