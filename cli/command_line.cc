@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/exchange_commands.h"
 #include "cli/options.h"
 #include "format/path_text.h"
 #include "format/printable.h"
@@ -65,7 +66,10 @@ Action ParseAction(const std::string& word) {
   if (word == "scramble") return Action::kScramble;
   if (word == "check") return Action::kCheck;
   if (word == "unscramble") return Action::kUnscramble;
-  throw UsageError("unknown command '" + Printable(word) + "'; the commands are 'scramble', 'check' and 'unscramble'");
+  if (word == "export") return Action::kExport;
+  if (word == "import") return Action::kImport;
+  throw UsageError("unknown command '" + Printable(word) +
+                   "'; the commands are 'scramble', 'check', 'unscramble', 'export' and 'import'");
 }
 
 UsageError UnreadableSourceEncoding(const std::string& encoding, const std::string& why) {
@@ -166,6 +170,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       {'v', "verbose", false, flag(command_line.verbosity, Verbosity::kVerbose)},
       {'\0', "statistics", false, flag(command_line.statistics, true)},
       {'\0', "werror", false, flag(command_line.warnings_are_errors, true)},
+      {'\0', "reference", true, text(command_line.reference)},
+      {'\0', "format", true, text(command_line.format)},
+      {'\0', "language", true, [&](const std::string& value) { command_line.language = value; }},
+      {'\0', "source-language", true, [&](const std::string& value) { command_line.source_language = value; }},
+      {'\0', "fill", false, flag(command_line.fill, true)},
+      {'\0', "no-fuzzy", false, flag(command_line.no_fuzzy, true)},
   };
   const std::vector<std::string> positional = ParseOptions(arguments, options);
 
@@ -177,6 +187,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (positional.empty()) throw UsageError("no command given");
   command_line.action = ParseAction(positional.front());
   command_line.files.assign(positional.begin() + 1, positional.end());
+  if (command_line.action == Action::kExport || command_line.action == Action::kImport) {
+    CheckExchangeOperands(command_line);
+    // Each code page here is that of a language source, with UTF-8 beside it.
+    for (const std::string& encoding : {command_line.code_pages.from, command_line.code_pages.to}) {
+      if (!encoding.empty()) CheckCodePages({encoding, "UTF-8"}, Action::kScramble);
+    }
+    return command_line;
+  }
   CheckOperands(command_line);
   CheckCodePages(command_line.code_pages, command_line.action);
   return command_line;

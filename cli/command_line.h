@@ -11,7 +11,7 @@
 
 namespace lgz::cli {
 
-enum class Action { kScramble, kCheck, kUnscramble, kHelp, kVersion };
+enum class Action { kScramble, kCheck, kUnscramble, kExport, kImport, kHelp, kVersion };
 
 enum class Verbosity { kQuiet, kNormal, kVerbose };
 
@@ -29,6 +29,13 @@ struct CommandLine {
   Verbosity verbosity = Verbosity::kNormal;
   bool statistics = false;
   bool warnings_are_errors = false;
+  // export and import: the translators' formats.
+  std::optional<std::string> reference;  // --reference
+  std::optional<std::string> format;     // --format: po, xliff or csv
+  std::string language;                  // --language
+  std::string source_language = "en";    // --source-language
+  bool fill = false;
+  bool no_fuzzy = false;
 };
 
 // A command line that does not say what to do; its text is for the user.

@@ -8,6 +8,7 @@
 #include <map>
 #include <string_view>
 
+#include "cli/exchange_commands.h"
 #include "cli/standard_streams.h"
 #include "cli/stream_close.h"
 #include "format/error.h"
@@ -435,6 +436,9 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     case Action::kVersion:
       out << VersionText();
       return kExitSuccess;
+    case Action::kExport:
+    case Action::kImport:
+      return RunExchange(command_line, in, out, err, files);
     case Action::kScramble:
     case Action::kCheck:
     case Action::kUnscramble:

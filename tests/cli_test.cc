@@ -624,7 +624,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Row{"NoCommand", {}, {}, "", 2, "", Usage("no command given"), {}},
         Row{"UnknownCommand", {"frobnicate"}, {}, "", 2, "",
-            Usage("unknown command 'frobnicate'; the commands are 'scramble', 'check' and 'unscramble'"), {}},
+            Usage("unknown command 'frobnicate'; the commands are 'scramble', 'check', 'unscramble', 'export' and "
+                  "'import'"),
+            {}},
         Row{"ScrambleWithoutSource", {"scramble"}, {}, "", 2, "",
             Usage("'scramble' needs at least one language source"), {}},
         Row{"CheckWithoutSource", {"check", "-q"}, {}, "", 2, "", Usage("'check' needs at least one language source"),
