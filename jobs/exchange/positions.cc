@@ -47,18 +47,13 @@ class Placer {
   }
 
  private:
-  // The positions that entry `index` names, in the order they are believed.
+  // The positions that entry `index` names, in the order they are believed:
+  // its own field first, unless its references name other positions, as
+  // where the translate toolkit joined the msgctxt lines of entries ("1"
+  // and "1" into "11") and kept the position in a reference.
   std::vector<std::size_t> Candidates(std::size_t index) {
     const IncomingEntry& entry = entries_[index];
     std::vector<std::size_t> candidates;
-    if (entry.position) {
-      const std::optional<std::size_t> position = ParsePosition(*entry.position);
-      if (!position) {
-        Report(entry, "the position '" + Printable(*entry.position) + "' is not a string number");
-        return {};
-      }
-      candidates.push_back(*position);
-    }
     for (const std::string& reference : entry.references) {
       const std::size_t colon = reference.rfind(':');
       if (colon == std::string::npos) {
@@ -70,6 +65,14 @@ class Placer {
       const auto found = position_of_line_.find(static_cast<std::int64_t>(*line));
       if (found != position_of_line_.end()) candidates.push_back(found->second);
     }
+    if (!entry.position) return candidates;
+    const std::optional<std::size_t> position = ParsePosition(*entry.position);
+    if (!position) {
+      Report(entry, "the position '" + Printable(*entry.position) + "' is not a string number");
+      return {};
+    }
+    const bool agreed = candidates.empty() || std::find(candidates.begin(), candidates.end(), *position) != candidates.end();
+    candidates.insert(agreed ? candidates.begin() : candidates.end(), *position);
     return candidates;
   }
 
