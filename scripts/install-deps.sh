@@ -10,7 +10,11 @@
 #   --windows    the MinGW-w64 cross compiler, GoogleTest's sources, Wine,
 #                librsvg for the icon, wixl, msitools and faketime for the
 #                MSI (make windows)
-#   --ci         --fuzz, --analysis and --package      (all the checks at once)
+#   --exchange   the translators' tools that the test exchange_tools_test
+#                runs lgz's files through: gettext, Qt's lconvert, the
+#                translate toolkit, Python
+#   --ci         --fuzz, --analysis, --package and --exchange (all the checks
+#                at once)
 set -euo pipefail
 
 packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps imagemagick
@@ -20,6 +24,7 @@ analysis_packages=(clang-tidy cppcheck)
 bench_packages=(libbenchmark-dev time)
 package_packages=(lintian devscripts)
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 librsvg2-bin wixl msitools faketime)
+exchange_packages=(gettext qt6-l10n-tools translate-toolkit python3)
 for option in "$@"; do
   case "$option" in
     --fuzz) packages+=("${fuzz_packages[@]}") ;;
@@ -27,8 +32,9 @@ for option in "$@"; do
     --bench) packages+=("${bench_packages[@]}") ;;
     --package) packages+=("${package_packages[@]}") ;;
     --windows) packages+=("${windows_packages[@]}") ;;
-    --ci) packages+=("${fuzz_packages[@]}" "${analysis_packages[@]}" "${package_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown option $option (--fuzz, --analysis, --bench, --package, --windows, --ci)" >&2
+    --exchange) packages+=("${exchange_packages[@]}") ;;
+    --ci) packages+=("${fuzz_packages[@]}" "${analysis_packages[@]}" "${package_packages[@]}" "${exchange_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown option $option (--fuzz, --analysis, --bench, --package, --windows, --exchange, --ci)" >&2
       exit 2 ;;
   esac
 done
