@@ -1,7 +1,8 @@
 # lgz_add_language_files(<target> SOURCES <file>...
 #                        [OUTPUT_DIRECTORY <dir>]
 #                        [FROM_CODE <encoding> TO_CODE <encoding>]
-#                        [KEY <key>] [BIAS <bias>])
+#                        [KEY <key>] [BIAS <bias>]
+#                        [TEMPLATE <file> [REFERENCE <source>]])
 #
 # Adds the target <target>, built by default, that scrambles each language
 # source into OUTPUT_DIRECTORY (default: the current binary folder) under its
@@ -11,10 +12,18 @@
 # the program that reads the files; KEY and BIAS are the settings of another
 # installation. Warnings fail the build (--werror).
 #
+# TEMPLATE also makes the template for translators of the strings of
+# REFERENCE (default: the first of SOURCES), every string and no
+# translation, in the format that its extension names (.pot, .po, .xlf,
+# .xliff, .csv; relative to the current binary folder), again whenever the
+# reference changes. FROM_CODE is the reference's code page here too.
+#
 # The files produced are in the variable <target>_LGZ_FILES and in the
-# target's property LGZ_FILES, for install(FILES ...).
+# target's property LGZ_FILES, for install(FILES ...); the template in
+# <target>_LGZ_TEMPLATE and the property LGZ_TEMPLATE.
 function(lgz_add_language_files target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIRECTORY;FROM_CODE;TO_CODE;KEY;BIAS" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIRECTORY;FROM_CODE;TO_CODE;KEY;BIAS;TEMPLATE;REFERENCE"
+    "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "lgz_add_language_files: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -64,7 +73,30 @@ function(lgz_add_language_files target)
     list(APPEND outputs "${output}")
   endforeach()
 
-  add_custom_target(${target} ALL DEPENDS ${outputs})
-  set_target_properties(${target} PROPERTIES LGZ_FILES "${outputs}")
+  set(template "")
+  if(DEFINED arg_TEMPLATE)
+    if(NOT DEFINED arg_REFERENCE)
+      list(GET arg_SOURCES 0 arg_REFERENCE)
+    endif()
+    get_filename_component(reference "${arg_REFERENCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(template "${arg_TEMPLATE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    get_filename_component(template_directory "${template}" DIRECTORY)
+    file(MAKE_DIRECTORY "${template_directory}")
+    set(export_options -q)
+    if(DEFINED arg_FROM_CODE)
+      list(APPEND export_options "--from-code=${arg_FROM_CODE}")
+    endif()
+    add_custom_command(OUTPUT "${template}"
+      COMMAND lgz::lgz ${export_options} export --reference "${reference}" -o "${template}"
+      DEPENDS "${reference}" lgz::lgz
+      COMMENT "Exporting the template ${arg_TEMPLATE}"
+      VERBATIM)
+  elseif(DEFINED arg_REFERENCE)
+    message(FATAL_ERROR "lgz_add_language_files(${target}): REFERENCE is the reference of a TEMPLATE")
+  endif()
+
+  add_custom_target(${target} ALL DEPENDS ${outputs} ${template})
+  set_target_properties(${target} PROPERTIES LGZ_FILES "${outputs}" LGZ_TEMPLATE "${template}")
   set(${target}_LGZ_FILES "${outputs}" PARENT_SCOPE)
+  set(${target}_LGZ_TEMPLATE "${template}" PARENT_SCOPE)
 endfunction()

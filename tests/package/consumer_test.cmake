@@ -40,6 +40,15 @@ foreach(name FR es)
   endif()
 endforeach()
 
+# The templates for translators, beside the scrambled files.
+file(READ "${build}/lang/strings.pot" template)
+if(NOT template MATCHES "\n#: es.txt:2\nmsgctxt \"1\"\nmsgid \"uno\"\nmsgstr \"\"\n$")
+  message(FATAL_ERROR "TEMPLATE lang/strings.pot does not hold es.txt's string:\n${template}")
+endif()
+file(READ "${build}/DE.csv" template HEX)
+# location,source,target CR LF 1,Hallo, CR LF
+expect_equal("TEMPLATE DE.csv" "${template}" "6c6f636174696f6e2c736f757263652c7461726765740d0a312c48616c6c6f2c0d0a")
+
 # What show_strings prints for a file, in hex: CMake strings cannot spell
 # the bytes of a code page.
 function(expect_strings file expected_hex)
