@@ -211,7 +211,10 @@ TEST_F(ExchangeTest, TheFormatComesFromTheContentWhereTheNameSaysNothing) {
   const std::string po = "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"b\"\n";
   const std::string xliff = "<xliff><trans-unit id=\"1\"><source>a</source><target>b</target></trans-unit></xliff>";
   const std::string csv = "location,source,target\n1,a,b\n";
-  for (const std::string& content : {po, xliff, csv}) {
+  const std::string xliff2 =
+      "<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\"><file id=\"f\"><unit id=\"u\" "
+      "name=\"1\"><segment><source>a</source><target>b</target></segment></unit></file></xliff>";
+  for (const std::string& content : {po, xliff, csv, xliff2}) {
     memory_.SetFile(bench_ / "from-tool", content);
     EXPECT_EQ(bench_.Import("from-tool", false), SourceOf({"b"})) << content;
   }
