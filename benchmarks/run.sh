@@ -168,6 +168,37 @@ mapfile -t r < <(paired "sync" "$lgz scramble ${names[*]}" "$floor --durable ${n
 row "the same, replacing existing targets" "${r[@]}" ""
 cd - >/dev/null
 
+# The translators' formats: 30 000 strings to PO and back, each beside
+# msgcat reading and writing the same PO. On the memory file system where
+# there is one, since msgcat does not flush its file to disk and lgz does.
+echo
+echo "## lgz export and import beside msgcat, 30 000 strings, median of $runs runs"
+echo
+if command -v msgcat >/dev/null; then
+  exchange=$data/exchange
+  $have_tmpfs && exchange=$tmpfs/exchange
+  mkdir -p "$exchange"
+  "$make_source" "$exchange/EN.raw" 20 80 30000 7
+  "$make_source" "$exchange/FR.raw" 20 80 30000 8
+  # PO holds UTF-8: the strings in ASCII.
+  for name in EN FR; do tr '\200-\377' 'e' <"$exchange/$name.raw" >"$exchange/$name.TXT"; done
+  export_line="$lgz export --reference $exchange/EN.TXT $exchange/FR.TXT -o $exchange/fr.po"
+  import_line="$lgz import --reference $exchange/EN.TXT $exchange/fr.po -o $exchange/BACK.TXT"
+  eval "$export_line" && eval "$import_line"
+  # Figures of a round trip that loses strings would mean nothing.
+  "$lgz" -q scramble "$exchange/FR.TXT" && "$lgz" -q scramble "$exchange/BACK.TXT"
+  cmp -s "$exchange/FR.lgz" "$exchange/BACK.lgz" || { echo "the imported source is not the translation" >&2; exit 1; }
+  echo "| work | lgz ms | msgcat ms | lgz / msgcat | goal |"
+  echo "|---|---|---|---|---|"
+  mapfile -t e < <(paired "" "$export_line" "msgcat $exchange/fr.po -o $exchange/cat.po")
+  row "export to PO ($(mib "$exchange/fr.po") MiB); msgcat of that PO" "${e[@]}" "1.5"
+  mapfile -t i < <(paired "" "$import_line" "msgcat $exchange/fr.po -o $exchange/cat.po")
+  row "import of that PO" "${i[@]}" "1.5"
+  rm -rf "$exchange"
+else
+  echo "(no msgcat: scripts/install-deps.sh --bench installs gettext)"
+fi
+
 echo
 echo "## Peak memory (maximum resident set size)"
 echo

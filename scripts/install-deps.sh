@@ -5,7 +5,7 @@
 # beyond the tests:
 #   --fuzz       clang and its libFuzzer runtime      (make fuzz)
 #   --analysis   clang-tidy and cppcheck               (make analysis)
-#   --bench      Google Benchmark and GNU time         (make bench)
+#   --bench      Google Benchmark, GNU time, gettext   (make bench)
 #   --package    lintian and hardening-check           (the test debian_package)
 #   --windows    the MinGW-w64 cross compiler, GoogleTest's sources, Wine,
 #                librsvg for the icon, wixl, msitools and faketime for the
@@ -21,7 +21,7 @@ packages=(make cmake g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev qt6-svg-
   fonts-dejavu-core desktop-file-utils dpkg-dev file dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 fuzz_packages=(clang libclang-rt-14-dev)
 analysis_packages=(clang-tidy cppcheck)
-bench_packages=(libbenchmark-dev time)
+bench_packages=(libbenchmark-dev time gettext)
 package_packages=(lintian devscripts)
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 librsvg2-bin wixl msitools faketime)
 exchange_packages=(gettext qt6-l10n-tools translate-toolkit python3)
