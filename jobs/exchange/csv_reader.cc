@@ -42,8 +42,8 @@ class CsvParser {
 
  private:
   std::string ReadField() {
-    std::string field;
     if (at_ < text_.size() && text_[at_] == '"') {
+      std::string field;
       const std::int64_t start = line_;
       ++at_;
       while (true) {

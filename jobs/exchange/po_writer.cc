@@ -67,7 +67,12 @@ void AppendHeader(std::string& out, const OutgoingHeader& header) {
       {"X-Generator", header.generator},
   };
   std::string text;
-  for (const auto& [name, value] : fields) text += name + ": " + value + "\n";
+  for (const auto& [name, value] : fields) {
+    text += name;
+    text += ": ";
+    text += value;
+    text += '\n';
+  }
   out += "msgid \"\"\n";
   AppendField(out, "msgstr", text);
 }

@@ -44,6 +44,42 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
   }
 }
 
+// The code point that `text` starts with and how many bytes it takes; 0
+// bytes for any that are not UTF-8 (cut, overlong, beyond four bytes).
+std::size_t DecodeUtf8(std::string_view text, std::uint32_t& code) {
+  const auto byte = static_cast<unsigned char>(text.front());
+  code = byte;
+  if (byte < 0x80) return 1;
+  const std::size_t length = byte >= 0xF8 ? 0 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+  if (length == 0 || length > text.size()) return 0;
+  code = byte & (0x7FU >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3FU);
+  }
+  const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  return code < least ? 0 : length;
+}
+
+// The number of a character reference, after its "#": decimal, or hex after
+// "x"; none for anything else.
+std::optional<std::uint32_t> CharacterReference(std::string_view digits) {
+  const bool hex = digits.starts_with('x');
+  if (hex) digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  std::uint32_t code = 0;
+  for (const char c : digits) {
+    const int value = c >= '0' && c <= '9'          ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
+    if (value < 0 || code > 0x10FFFF) return std::nullopt;
+    code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
+  }
+  return code;
+}
+
 // CR LF and lone CR become LF, as an XML reader must see them.
 std::string NormalisedLineEnds(std::string_view text) {
   std::string out;
@@ -61,8 +97,8 @@ std::string NormalisedLineEnds(std::string_view text) {
 
 class XmlParser {
  public:
-  XmlParser(std::string_view text, const std::filesystem::path& path) : path_(path) {
-    text_ = NormalisedLineEnds(WithoutByteOrderMark(text));
+  XmlParser(std::string_view text, const std::filesystem::path& path)
+      : text_(NormalisedLineEnds(WithoutByteOrderMark(text))), path_(path) {
     CheckCharacters();
   }
 
@@ -81,22 +117,11 @@ class XmlParser {
   void CheckCharacters() {
     std::int64_t line = 1;
     for (std::size_t i = 0; i < text_.size();) {
-      const auto byte = static_cast<unsigned char>(text_[i]);
-      std::size_t length = 1;
-      std::uint32_t code = byte;
-      if (byte >= 0x80) {
-        length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-        code = length == 0 ? 0 : byte & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-          const auto next = i + k < text_.size() ? static_cast<unsigned char>(text_[i + k]) : 0;
-          if ((next & 0xC0) != 0x80) length = 0;
-          code = (code << 6) | (next & 0x3F);
-        }
-        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (length == 0 || length > 4 || code < least) {
-          line_ = line;
-          Fail("bytes that are not UTF-8");
-        }
+      std::uint32_t code = 0;
+      const std::size_t length = DecodeUtf8(std::string_view(text_).substr(i), code);
+      if (length == 0) {
+        line_ = line;
+        Fail("bytes that are not UTF-8");
       }
       if (!IsXmlChar(code)) {
         line_ = line;
@@ -258,21 +283,11 @@ class XmlParser {
     const std::string_view name = std::string_view(text_).substr(at_ + 1, end - at_ - 1);
     at_ = end + 1;
     if (name.starts_with('#')) {
-      const bool hex = name.size() > 1 && name[1] == 'x';
-      const std::string_view digits = name.substr(hex ? 2 : 1);
-      std::uint32_t code = 0;
-      for (const char c : digits) {
-        const int value = c >= '0' && c <= '9'                ? c - '0'
-                          : hex && c >= 'a' && c <= 'f'        ? c - 'a' + 10
-                          : hex && c >= 'A' && c <= 'F'        ? c - 'A' + 10
-                                                               : -1;
-        if (value < 0 || code > 0x10FFFF) Fail("the character reference &" + Printable(name) + "; is no number");
-        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
-      }
-      if (digits.empty() || !IsXmlChar(code)) {
+      const std::optional<std::uint32_t> code = CharacterReference(name.substr(1));
+      if (!code || !IsXmlChar(*code)) {
         Fail("the character reference &" + Printable(name) + "; names no character that XML 1.0 allows");
       }
-      AppendUtf8(out, code);
+      AppendUtf8(out, *code);
       return;
     }
     static constexpr std::pair<std::string_view, char> kEntities[] = {
