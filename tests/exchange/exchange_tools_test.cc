@@ -91,19 +91,20 @@ class ExchangeToolsTest : public ::testing::Test {
     return tool.value_or(fs::path());
   }
 
+  // Why the test is skipped: `tool` stands for those asked for.
+  std::string SkipReason(const std::string& tool) const {
+    return tool + " is not installed (no " + missing_ + "; scripts/install-deps.sh --exchange)";
+  }
+
   TempFolder folder_;
   ExchangeBench bench_{FileSystem::Default(), folder_.path()};
   std::string missing_;
 };
 
-#define LGZ_SKIP_WITHOUT(tool_name) \
-  if (!missing_.empty()) \
-  GTEST_SKIP() << tool_name << " is not installed (no " << missing_ << "; scripts/install-deps.sh --exchange)"
-
 TEST_F(ExchangeToolsTest, MsgfmtAcceptsThePoAndItsCatalogHoldsEachStringUnderItsPosition) {
   const fs::path msgfmt = Tool("msgfmt");
   const fs::path msgunfmt = Tool("msgunfmt");
-  LGZ_SKIP_WITHOUT("gettext");
+  if (!missing_.empty()) GTEST_SKIP() << SkipReason("gettext");
   for (const Set& set : Sets()) {
     SCOPED_TRACE(set.name);
     const std::vector<std::string> translation = TranslatedKeepingEnds(set.reference);
@@ -120,7 +121,7 @@ TEST_F(ExchangeToolsTest, WhatMsgcatAndMsgfilterWriteImportsBack) {
   const fs::path msgcat = Tool("msgcat");
   const fs::path msgfilter = Tool("msgfilter");
   const fs::path tr = Tool("tr");
-  LGZ_SKIP_WITHOUT("gettext");
+  if (!missing_.empty()) GTEST_SKIP() << SkipReason("gettext");
   for (const Set& set : Sets()) {
     SCOPED_TRACE(set.name);
     const std::vector<std::string> translation = TranslatedKeepingEnds(set.reference);
@@ -136,7 +137,7 @@ TEST_F(ExchangeToolsTest, WhatMsgcatAndMsgfilterWriteImportsBack) {
 
 TEST_F(ExchangeToolsTest, WhatLconvertWritesImportsBack) {
   const fs::path lconvert = Tool("lconvert");
-  LGZ_SKIP_WITHOUT("Qt's lconvert");
+  if (!missing_.empty()) GTEST_SKIP() << SkipReason("Qt's lconvert");
   for (const Set& set : Sets()) {
     SCOPED_TRACE(set.name);
     const std::vector<std::string> translation = TranslatedKeepingEnds(set.reference);
@@ -159,7 +160,7 @@ TEST_F(ExchangeToolsTest, WhatLconvertWritesImportsBack) {
 
 TEST_F(ExchangeToolsTest, WhatXliff2poWritesImportsBack) {
   const fs::path xliff2po = Tool("xliff2po");
-  LGZ_SKIP_WITHOUT("the translate toolkit's xliff2po");
+  if (!missing_.empty()) GTEST_SKIP() << SkipReason("the translate toolkit's xliff2po");
   for (const Set& set : Sets()) {
     SCOPED_TRACE(set.name);
     const std::vector<std::string> translation = TranslatedKeepingEnds(set.reference);
@@ -173,7 +174,7 @@ TEST_F(ExchangeToolsTest, WhatXliff2poWritesImportsBack) {
 // Python prints the UTF-8 bytes of each target in hex, one to a line.
 TEST_F(ExchangeToolsTest, PythonsCsvModuleReadsTheTargetsExactly) {
   const fs::path python = Tool("python3");
-  LGZ_SKIP_WITHOUT("python3");
+  if (!missing_.empty()) GTEST_SKIP() << SkipReason("python3");
   for (const Set& set : Sets()) {
     SCOPED_TRACE(set.name);
     const std::vector<std::string> translation = Translated(set.reference);
@@ -205,7 +206,7 @@ TEST_F(ExchangeToolsTest, RealCatalogsComeBackThroughEveryTool) {
   const fs::path lconvert = Tool("lconvert");
   const fs::path xliff2po = Tool("xliff2po");
   const std::optional<fs::path> system_python = fs::exists("/usr/bin/python3") ? std::optional<fs::path>("/usr/bin/python3") : std::nullopt;
-  LGZ_SKIP_WITHOUT("a tool");
+  if (!missing_.empty()) GTEST_SKIP() << SkipReason("a tool");
   std::vector<fs::path> catalogs;
   std::error_code error;
   for (const char* name : {"fr/LC_MESSAGES/coreutils.mo", "de/LC_MESSAGES/apt.mo", "ja/LC_MESSAGES/bash.mo",
