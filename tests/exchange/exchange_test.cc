@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "format/error.h"
+#include "format/path_text.h"
 #include "jobs/exchange/export_strings.h"
 #include "jobs/exchange/import_strings.h"
 #include "platform/testing/memory_file_system.h"
@@ -17,12 +18,23 @@
 namespace lgz::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using exchange::Format;
 
 // Whether `text` holds `part`, saying what it holds when it does not.
 ::testing::AssertionResult Holds(const std::string& text, const std::string& part) {
   if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "'" << text << "' does not hold '" << part << "'";
+}
+
+// `text` with the paths in the folder "work" written with "/", as the
+// expected messages are, whatever separator the system puts there.
+std::string WithSlashes(std::string text) {
+  const std::string folder = PathText(fs::path("work") / "");
+  for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
+    text.replace(at, folder.size(), "work/");
+  }
+  return text;
 }
 
 struct FormatCase {
@@ -46,9 +58,9 @@ class ExchangeTest : public ::testing::Test {
       const exchange::ImportSummary summary = exchange::ImportStrings(options, [](std::string_view) {}, memory_);
       std::string errors;
       for (const Error& error : summary.errors) errors += std::string(error.what()) + "\n";
-      return errors;
+      return WithSlashes(errors);
     } catch (const Error& error) {
-      return error.what();
+      return WithSlashes(error.what());
     }
   }
 
@@ -64,7 +76,7 @@ class ExchangeTest : public ::testing::Test {
     try {
       exchange::ExportStrings(options, [](std::string_view) {}, memory_);
     } catch (const Error& error) {
-      return error.what();
+      return WithSlashes(error.what());
     }
     return "";
   }
