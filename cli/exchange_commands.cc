@@ -105,6 +105,7 @@ class ExchangeSession {
     if (!command_line_.code_pages.to.empty()) options.encoding = command_line_.code_pages.to;
     options.fill = command_line_.fill;
     options.leave_out_fuzzy = command_line_.no_fuzzy;
+    options.warnings_are_errors = command_line_.warnings_are_errors;
     const exchange::ImportSummary summary = ToStandardOutput()
                                                 ? exchange::ImportStrings(options, Sink(), file_system_)
                                                 : exchange::ImportStrings(options, Output(), file_system_);

@@ -78,6 +78,10 @@ std::optional<std::string> ImportText(const ImportOptions& options, FileSystem& 
       throw Error(options.input, "string " + std::to_string(i + 1) + ": " + error.message(), line, error.kind());
     }
   }
+  if (options.warnings_are_errors && !summary.warnings.empty()) {
+    summary.errors.emplace_back(options.input, "its warnings are to be errors");
+    return std::nullopt;
+  }
   summary.strings = count;
   return text;
 }

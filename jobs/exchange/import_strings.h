@@ -29,6 +29,8 @@ struct ImportOptions {
   // Entries marked for review are left out (untranslated) rather than
   // taken with a warning.
   bool leave_out_fuzzy = false;
+  // Any warning is an error too: nothing is written.
+  bool warnings_are_errors = false;
 };
 
 struct ImportSummary {

@@ -79,6 +79,26 @@ TEST_F(ExchangeCliTest, ImportReportsEveryFaultAndWritesNothing) {
   EXPECT_EQ(ReadFile(folder_ / "FR.TXT"), SourceOf({"Oui, non", "", "Ligne\r\nfin"}));
 }
 
+TEST_F(ExchangeCliTest, FuzzyEntriesWarnAndWithWerrorWriteNothing) {
+  WriteFile(folder_ / "fuzzy.po", "#, fuzzy\nmsgctxt \"1\"\nmsgid \"Yes, no\"\nmsgstr \"Oui\"\n");
+  const Outcome taken = Lgz({"import", "--reference", "EN.TXT", "fuzzy.po", "-o", "OUT.TXT"});
+  EXPECT_EQ(taken.status, 1);  // the reference's string 3 is missing
+  const Outcome run = Lgz({"import", "fuzzy.po", "-o", "OUT.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "fuzzy.po:1: warning: the entry is marked for review (fuzzy); imported as it is\n");
+  EXPECT_EQ(ReadFile(folder_ / "OUT.TXT"), SourceOf({"Oui"}));
+  const Outcome left_out = Lgz({"import", "--no-fuzzy", "fuzzy.po", "-o", "-"});
+  EXPECT_EQ(left_out.out, SourceOf({""}));
+  EXPECT_EQ(left_out.err, "fuzzy.po:1: warning: the entry is marked for review (fuzzy); left out\n");
+  const Outcome werror = Lgz({"import", "--werror", "fuzzy.po", "-o", "NEW.TXT"});
+  EXPECT_EQ(werror.status, 1);
+  EXPECT_EQ(werror.err,
+            "fuzzy.po:1: warning: the entry is marked for review (fuzzy); imported as it is\n"
+            "fuzzy.po: its warnings are to be errors\n"
+            "fuzzy.po: nothing written\n");
+  EXPECT_FALSE(fs::exists(folder_ / "NEW.TXT"));
+}
+
 TEST_F(ExchangeCliTest, ExportRefusesAnOutputThatIsOneOfItsSources) {
   for (const std::string source : {"EN.TXT", "FR.TXT"}) {
     const Outcome run = Lgz({"export", "--reference", "EN.TXT", "FR.TXT", "--format", "po", "-o", source});
