@@ -57,7 +57,9 @@ std::vector<std::string> HardStrings(bool controls) {
 
 std::vector<std::string> Translated(const std::vector<std::string>& strings) {
   std::vector<std::string> translated;
-  for (const std::string& text : strings) translated.push_back(text.empty() ? text : "[" + text + "]");
+  for (const std::string& text : strings) {
+    translated.push_back(text.empty() ? text : "[" + text + "] " + std::to_string(translated.size() + 1));
+  }
   return translated;
 }
 

@@ -22,7 +22,8 @@ std::string SourceOf(const std::vector<std::string>& strings);
 // control characters that XML cannot hold.
 std::vector<std::string> HardStrings(bool controls);
 
-// A translation of `strings` that differs from each but the empty ones.
+// A translation of `strings` that differs from each but the empty ones and
+// names its position, so that equal texts have other translations.
 std::vector<std::string> Translated(const std::vector<std::string>& strings);
 
 // Sources in `folder` of `file_system`, exported and imported back.

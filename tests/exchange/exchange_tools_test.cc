@@ -41,15 +41,17 @@ std::optional<fs::path> FindTool(const std::string& name) {
 }
 
 // A translation that keeps the line ends at both ends of each string, as
-// msgfmt -c wants of a msgstr against its msgid.
+// msgfmt -c wants of a msgstr against its msgid, and names its position, so
+// that equal texts have other translations.
 std::vector<std::string> TranslatedKeepingEnds(const std::vector<std::string>& strings) {
   std::vector<std::string> translated;
   for (const std::string& text : strings) {
     const std::size_t start = std::min(text.size(), text.find_first_not_of("\r\n"));
     const std::size_t end = text.find_last_not_of("\r\n") + 1;
+    const std::string position = std::to_string(translated.size() + 1);
     translated.push_back(text.empty() ? text
                                       : text.substr(0, start) + "\xC2\xAB" + text.substr(start, end - start) +
-                                            "\xC2\xBB" + text.substr(std::max(start, end)));
+                                            "\xC2\xBB" + position + text.substr(std::max(start, end)));
   }
   return translated;
 }
