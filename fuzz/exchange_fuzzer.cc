@@ -24,7 +24,7 @@ using lgz::exchange::Format;
 using lgz::exchange::IncomingEntry;
 using lgz::exchange::OutgoingEntry;
 
-const std::filesystem::path kFile = "in";
+constexpr char kFile[] = "in";
 
 std::vector<IncomingEntry> Read(Format format, std::string_view text) {
   switch (format) {
@@ -56,16 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     entries = Read(format, text);
   } catch (const lgz::Error& error) {
-    LGZ_FUZZ_CHECK(error.path() == kFile);
+    LGZ_FUZZ_CHECK(error.path() == std::filesystem::path(kFile));
     LGZ_FUZZ_CHECK(error.line() >= 1 && error.line() <= lines);
     return 0;
   }
   // PO holds no entry whose source is empty: the writer leaves those out.
   if (format == Format::kPo) std::erase_if(entries, [](const IncomingEntry& entry) { return entry.source.empty(); });
-  std::vector<OutgoingEntry> outgoing;
-  for (const IncomingEntry& entry : entries) {
-    outgoing.push_back({static_cast<std::int32_t>(outgoing.size() + 1), entry.source, entry.target, 1, 1});
-  }
+  std::vector<OutgoingEntry> outgoing(entries.size());
+  std::transform(entries.begin(), entries.end(), outgoing.begin(), [position = 0](const IncomingEntry& entry) mutable {
+    return OutgoingEntry{++position, entry.source, entry.target, 1, 1};
+  });
   // The writers refuse only what their readers never give (PO an empty
   // source, XLIFF what XML cannot hold): any throw is a fault.
   const std::vector<IncomingEntry> again = Read(format, Write(format, outgoing));
