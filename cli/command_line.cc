@@ -220,7 +220,7 @@ std::string HelpText() {
          "  unscramble FILE      write the language source of FILE (standard input when\n"
          "                         '-') to standard output; scrambling it gives the same\n"
          "                         bytes again\n"
-         "  export SOURCE        write the file for translators of REF and its\n"
+         "  export [SOURCE]      write the file for translators of REF and its\n"
          "                         translation SOURCE (none: a template) to FILE, its\n"
          "                         format from its extension (.po .pot .xlf .xliff\n"
          "                         .csv) or --format; each entry keeps its position\n"
