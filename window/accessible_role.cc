@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace lgz::window {
+
 namespace {
 
 std::map<QString, QAccessible::Role>& Roles() {
@@ -25,3 +27,5 @@ void SetAccessibleRole(const char* class_name, QAccessible::Role role) {
   if (Roles().empty()) QAccessible::installFactory(WithRole);
   Roles().emplace(QString::fromLatin1(class_name), role);
 }
+
+}  // namespace lgz::window

@@ -1,5 +1,7 @@
 #include "window/arguments.h"
 
+namespace lgz::window {
+
 Arguments ParseArguments(const std::vector<std::string>& arguments) {
   Arguments parsed;
   bool options_end = false;
@@ -40,3 +42,5 @@ std::string HelpText(const std::string& program) {
 }
 
 std::string VersionText() { return "encrypt-language-files (lgz) " LGZ_VERSION "\n"; }
+
+}  // namespace lgz::window

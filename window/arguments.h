@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace lgz::window {
+
 // What the program was asked to do. --help and --version are answered
 // before anything needs a display.
 struct Arguments {
@@ -23,5 +25,7 @@ Arguments ParseArguments(const std::vector<std::string>& arguments);
 
 std::string HelpText(const std::string& program);
 std::string VersionText();
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_ARGUMENTS_H_

@@ -7,6 +7,8 @@
 #include "window/file_name_model.h"
 #include "window/folder_path.h"
 
+namespace lgz::window {
+
 FileList::FileList(WatchSystem& watches, QWidget* parent)
     : QListView(parent), model_(new FileNameModel(watches, this)) {
   static const bool accessible = (QAccessible::installFactory(FileListAccessibility), true);
@@ -98,3 +100,5 @@ void FileList::selectPending() {
   setCurrentIndex(found);
   scrollTo(found);
 }
+
+}  // namespace lgz::window

@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QListView>
 
-#include "window/folder_reading.h"
+#include "window/source_state.h"
 #include "window/watch_system.h"
+
+namespace lgz::window {
 
 class FileNameModel;
 
@@ -66,5 +68,7 @@ class FileList : public QListView {
   QByteArray path_;
   QByteArray pending_;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_FILE_LIST_H_

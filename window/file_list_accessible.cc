@@ -10,6 +10,8 @@
 
 #include "window/file_list.h"
 
+namespace lgz::window {
+
 namespace {
 
 class FileItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -64,7 +66,7 @@ class FileItemAccessible : public QAccessibleInterface, public QAccessibleAction
     if (!isValid()) return;
     if (action == pressAction()) {
       // Later, so that assistive technology has its answer at once, however
-      // long the conversion takes. The file, not its row, is remembered: a
+      // long the scrambling takes. The file, not its row, is remembered: a
       // new listing may move it meanwhile, or take it away.
       QMetaObject::invokeMethod(
           list_, [list = list_, file = QPersistentModelIndex(index())] { list->activateFile(file); },
@@ -138,8 +140,10 @@ class FileListAccessible : public QAccessibleWidget {
 }  // namespace
 
 QAccessibleInterface* FileListAccessibility(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("FileList") && object != nullptr && object->isWidgetType()) {
+  if (class_name == QLatin1String(FileList::staticMetaObject.className()) && object != nullptr && object->isWidgetType()) {
     return new FileListAccessible(static_cast<FileList*>(object));
   }
   return nullptr;
 }
+
+}  // namespace lgz::window

@@ -6,6 +6,8 @@
 #include "window/row_merge.h"
 #include "window/source_marks.h"
 
+namespace lgz::window {
+
 namespace {
 
 constexpr int kPauseMs = 200;
@@ -15,7 +17,7 @@ constexpr int kPauseMs = 200;
 FileNameModel::FileNameModel(WatchSystem& watches, QObject* parent)
     : QAbstractListModel(parent),
       watcher_(EntryKind::kFiles, watches),
-      marks_{SourceMark(SourceState::kNotConverted), SourceMark(SourceState::kOlder),
+      marks_{SourceMark(SourceState::kNotScrambled), SourceMark(SourceState::kOlder),
              SourceMark(SourceState::kUpToDate)} {
   connect(&watcher_, &FolderWatcher::folderChanged, this, [this](const QByteArray& folder) {
     if (folder == folder_) reread();
@@ -91,11 +93,11 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-      return entry.shown;
+      return entry.display_name;
     case Qt::DecorationRole:
       return marks_[static_cast<int>(entry.state)];
     case Qt::ToolTipRole:
-      return entry.shown + '\n' + SourceStateText(entry.state);
+      return entry.display_name + '\n' + SourceStateText(entry.state);
     case Qt::AccessibleDescriptionRole:
       return entry.name == noted_ ? note_ + "; " + SourceStateText(entry.state) : SourceStateText(entry.state);
     default:
@@ -155,3 +157,5 @@ void FileNameModel::changeState(std::size_t row, SourceState state) {
   const QModelIndex changed = index(static_cast<int>(row));
   emit dataChanged(changed, changed, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
+
+}  // namespace lgz::window

@@ -8,9 +8,11 @@
 
 #include <vector>
 
-#include "window/folder_reading.h"
+#include "window/folder_listing.h"
 #include "window/folder_watcher.h"
 #include "window/watch_system.h"
+
+namespace lgz::window {
 
 // The names of the files in one folder that match a pattern, letter case
 // ignored, sorted by name, each with its state beside it. The folder is read
@@ -66,5 +68,7 @@ class FileNameModel : public QAbstractListModel {
   bool changed_ = false;
   QTimer pause_;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_FILE_NAME_MODEL_H_

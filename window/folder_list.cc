@@ -12,6 +12,8 @@
 #include "window/folder_model.h"
 #include "window/folder_path.h"
 
+namespace lgz::window {
+
 FolderList::FolderList(WatchSystem& watches, QWidget* parent)
     : QTreeView(parent), model_(new FolderModel(watches, this)) {
   // Before setModel, so that this runs ahead of the view's own moving of the
@@ -112,3 +114,5 @@ void FolderList::showCurrent() {
   QScrollBar* sideways = horizontalScrollBar();
   sideways->setValue(sideways->value() + visualRect(current).left() - indentation());
 }
+
+}  // namespace lgz::window

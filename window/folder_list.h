@@ -6,6 +6,8 @@
 
 #include "window/watch_system.h"
 
+namespace lgz::window {
+
 class FolderModel;
 
 // The folder tree from the root down, folders only. Its current folder is
@@ -61,5 +63,7 @@ class FolderList : public QTreeView {
   bool removing_ = false;
   QByteArray survivor_;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_FOLDER_LIST_H_

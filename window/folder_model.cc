@@ -9,6 +9,8 @@
 
 #include "window/row_merge.h"
 
+namespace lgz::window {
+
 struct FolderModel::Folder {
   Folder(Entry folder_entry, Folder* parent_folder) : entry(std::move(folder_entry)), parent(parent_folder) {}
 
@@ -116,7 +118,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-      return folderAt(index)->entry.shown;
+      return folderAt(index)->entry.display_name;
     case Qt::DecorationRole:
       return icon_;
     default:
@@ -228,3 +230,5 @@ void FolderModel::update(Folder* folder, const std::vector<Entry>& listing, quin
   };
   MergeRows(listing, merge);
 }
+
+}  // namespace lgz::window

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "window/folder_reading.h"
+#include "window/folder_listing.h"
 #include "window/folder_watcher.h"
 #include "window/watch_system.h"
+
+namespace lgz::window {
 
 // The folder tree from the root down, one column of names, filled as the view
 // asks: a folder's subfolders are read off the window's thread when it is
@@ -64,5 +66,7 @@ class FolderModel : public QAbstractItemModel {
   FolderWatcher watcher_;
   quint64 placed_ = 0;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_FOLDER_MODEL_H_

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+namespace lgz::window {
+
 QByteArray NormalFolderPath(const QByteArray& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path.toStdString(), error);
@@ -12,3 +14,5 @@ QByteArray NormalFolderPath(const QByteArray& path) {
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return QByteArray::fromStdString(normal);
 }
+
+}  // namespace lgz::window

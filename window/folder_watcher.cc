@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace lgz::window {
+
 namespace {
 
 constexpr unsigned kEntriesChanged =
@@ -126,3 +128,5 @@ void FolderWatcher::readEvents() {
   // Receivers may add and remove watches.
   for (const QByteArray& folder : folders) emit folderChanged(folder);
 }
+
+}  // namespace lgz::window

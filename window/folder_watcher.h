@@ -7,10 +7,12 @@
 #include <map>
 #include <set>
 
-#include "window/folder_reading.h"
+#include "window/folder_listing.h"
 #include "window/watch_system.h"
 
 class QSocketNotifier;
+
+namespace lgz::window {
 
 // Tells when the entries of watched folders change on disk. Folders are named
 // by their paths' bytes, which QFileSystemWatcher cannot take: it re-encodes
@@ -51,5 +53,7 @@ class FolderWatcher : public QObject {
   std::map<int, std::set<QByteArray>> paths_;
   std::map<QByteArray, int> watches_;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_FOLDER_WATCHER_H_

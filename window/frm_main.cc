@@ -9,11 +9,13 @@
 
 #include "window/accessible_role.h"
 #include "window/app_icon.h"
-#include "window/conversion_run.h"
+#include "window/scramble_run.h"
 #include "window/file_list.h"
 #include "window/folder_list.h"
-#include "window/folder_reading.h"
+#include "window/entry_name.h"
 #include "window/status_label.h"
+
+namespace lgz::window {
 
 namespace {
 
@@ -51,7 +53,7 @@ const char kFocusFrames[] =
 void ShowFolderNotice(StatusLabel& label, const QString& before, const QByteArray& folder, const QString& after) {
   // The folder's path is normal: no trailing slash, and "/" has no name.
   const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
-  label.setNotice(before + ShownName(name.isEmpty() ? folder : name) + after, before + ShownName(folder) + after);
+  label.setNotice(before + DisplayName(name.isEmpty() ? folder : name) + after, before + DisplayName(folder) + after);
 }
 
 class BusyCursor {
@@ -72,7 +74,7 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, c
       File1(new FileList(*following.watches, this)) {
   // Assistive technology takes a top-level widget for a plain panel; this
   // one is the program's window, a frame.
-  SetAccessibleRole("frmMain", QAccessible::Window);
+  SetAccessibleRole(staticMetaObject.className(), QAccessible::Window);
   setWindowTitle("Encrypt Language Files");
   setWindowIcon(AppIcon());
   setFixedSize(kClientArea);
@@ -102,7 +104,7 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, c
   poll_.setSingleShot(true);
   poll_.setInterval(following.poll_interval);
   connect(&poll_, &QTimer::timeout, this, &frmMain::rereadFolders);
-  // The folder shown next is read anew, and its own read says whether it
+  // The folder listed next is read anew, and its own read says whether it
   // needs reading again.
   connect(File1, &FileList::pathChanged, &poll_, &QTimer::stop);
 
@@ -110,7 +112,7 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, c
   // soon as both show the same one.
   connect(Dir1, &FolderList::pathChanged, File1, &FileList::setPath);
   connect(File1, &FileList::pathChanged, Dir1, &FolderList::setPath);
-  connect(File1, &FileList::fileActivated, this, &frmMain::convertSelectedFile);
+  connect(File1, &FileList::fileActivated, this, &frmMain::scrambleSelectedFile);
   connect(File1, &FileList::listed, this, &frmMain::showListingOutcome);
 
   Dir1->setPath(start_folder);
@@ -120,25 +122,25 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, c
 void frmMain::closeEvent(QCloseEvent* event) {
   // The window stays until its job ends, which it always waits for: closed
   // now, it would vanish while the process goes on writing.
-  if (converting_) {
+  if (scrambling_) {
     event->ignore();
     return;
   }
   QWidget::closeEvent(event);
 }
 
-void frmMain::convertSelectedFile() {
-  if (converting_) return;
+void frmMain::scrambleSelectedFile() {
+  if (scrambling_) return;
   const QByteArray folder = File1->path();
   const QByteArray name = File1->fileName();
-  converting_ = true;
+  scrambling_ = true;
   const BusyCursor busy;
   lblDone->setStatus(kWorkingText);
   // Painted now: a job that ends before the waiting loop turns would never
   // show "Working..." otherwise.
   lblDone->repaint();
-  const ConversionOutcome outcome = RunConversion(folder, name);
-  converting_ = false;
+  const ScrambleOutcome outcome = RunScramble(folder, name);
+  scrambling_ = false;
   if (outcome.succeeded) {
     lblDone->setSuccess(kDoneText, outcome.detail);
   } else {
@@ -164,7 +166,7 @@ void frmMain::showListingOutcome(const QByteArray& folder, int error, bool watch
                      ": " + QString::fromLocal8Bit(std::generic_category().message(error)));
     return;
   }
-  const bool failure_shown = std::exchange(listing_failed_, false);
+  const bool failure_noticed = std::exchange(listing_failed_, false);
   if (!unwatched) {
     unwatched_.clear();
     lblDone->clearNotice();
@@ -173,7 +175,7 @@ void frmMain::showListingOutcome(const QByteArray& folder, int error, bool watch
     // leave it at that.
     unwatched_ = folder;
     ShowFolderNotice(*lblDone, {}, folder, kNotWatchedText);
-  } else if (failure_shown) {
+  } else if (failure_noticed) {
     lblDone->clearNotice();
   }
 }
@@ -182,3 +184,5 @@ void frmMain::rereadFolders() {
   Dir1->reread();
   File1->reread();
 }
+
+}  // namespace lgz::window

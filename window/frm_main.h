@@ -9,12 +9,14 @@
 
 #include "window/watch_system.h"
 
+namespace lgz::window {
+
 class FileList;
 class FolderList;
 class StatusLabel;
 
 // How the lists follow the disk: through the watches of `watches`, and where
-// the shown folder cannot be watched, by reading it again `poll_interval`
+// the listed folder cannot be watched, by reading it again `poll_interval`
 // after each read of it.
 struct Following {
   WatchSystem* watches = &WatchSystem::Default();
@@ -22,7 +24,7 @@ struct Following {
 };
 
 // The program's only window: a folder tree, the language sources of the
-// chosen folder, and a status line. A double-click on a source converts it
+// chosen folder, and a status line. A double-click on a source scrambles it
 // into its scrambled language file beside it.
 class frmMain : public QWidget {
   Q_OBJECT
@@ -37,18 +39,20 @@ class frmMain : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void convertSelectedFile();
+  void scrambleSelectedFile();
   void showListingOutcome(const QByteArray& folder, int error, bool watched);
   void rereadFolders();
 
   StatusLabel* lblDone;
   FolderList* Dir1;
   FileList* File1;
-  bool converting_ = false;
+  bool scrambling_ = false;
   QTimer poll_;
-  // The shown folder when no watch follows it, once the label has said so.
+  // The listed folder when no watch follows it, once the label has said so.
   QByteArray unwatched_;
   bool listing_failed_ = false;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_FRM_MAIN_H_

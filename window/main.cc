@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_folder.h"
 #include "platform/signal_cleanup.h"
 #include "window/arguments.h"
 #include "window/frm_main.h"
 #include "window/start_place.h"
 #include "window/startup_messages.h"
 
+namespace lgz::window {
 namespace {
 
 std::vector<std::string> ArgumentsOf(int argc, char* argv[]) { return std::vector<std::string>(argv + 1, argv + argc); }
@@ -47,17 +49,18 @@ int Start(int argc, char* argv[]) {
   if (arguments.action == Arguments::Action::kUsageError) {
     return Print("encrypt-language-files: " + arguments.error + "\nTry 'encrypt-language-files --help'.\n", stderr, 2);
   }
-  const StartPlace start = ChooseStartPlace(arguments.place, ProgramFolder(), WorkingFolder());
+  const StartPlace start = ChooseStartPlace(arguments.place, QByteArray::fromStdString(lgz::ProgramFolder().string()), WorkingFolder());
   frmMain window(start.folder, start.file);
   window.show();
   return QApplication::exec();
 }
 
 }  // namespace
+}  // namespace lgz::window
 
 int main(int argc, char* argv[]) {
   try {
-    return Start(argc, argv);
+    return lgz::window::Start(argc, argv);
   } catch (const std::exception& error) {
     // Memory that ran out while the arguments were parsed or the window was
     // made: said without taking any more, and a status rather than an abort.

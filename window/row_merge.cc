@@ -1,5 +1,7 @@
 #include "window/row_merge.h"
 
+namespace lgz::window {
+
 void MergeRows(const std::vector<Entry>& listing, const RowMerge& merge) {
   std::size_t row = 0;
   auto next = listing.cbegin();
@@ -25,3 +27,5 @@ void MergeRows(const std::vector<Entry>& listing, const RowMerge& merge) {
     }
   }
 }
+
+}  // namespace lgz::window

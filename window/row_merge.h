@@ -5,7 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "window/folder_reading.h"
+#include "window/entry_name.h"
+
+namespace lgz::window {
 
 // What a model does to bring its rows, in ListsBefore order, up to a fresh
 // listing, in runs, so that views keep their current row and selection.
@@ -22,5 +24,7 @@ struct RowMerge {
 };
 
 void MergeRows(const std::vector<Entry>& listing, const RowMerge& merge);
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_ROW_MERGE_H_

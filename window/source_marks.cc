@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace lgz::window {
+
 namespace {
 
 QPixmap DrawMark(SourceState state, int size) {
@@ -15,7 +17,7 @@ QPixmap DrawMark(SourceState state, int size) {
   painter.scale(size / 16.0, size / 16.0);
   const QRectF ring(2.5, 2.5, 11, 11);
   switch (state) {
-    case SourceState::kNotConverted:
+    case SourceState::kNotScrambled:
       // Filled, so that it shows on the selection's colour too.
       painter.setPen(QPen(QColor(128, 128, 128), 1.5));
       painter.setBrush(Qt::white);
@@ -60,8 +62,10 @@ QString SourceStateText(SourceState state) {
       return QCoreApplication::translate("FileList", "scrambled, up to date");
     case SourceState::kOlder:
       return QCoreApplication::translate("FileList", "scrambled, but older than its source");
-    case SourceState::kNotConverted:
+    case SourceState::kNotScrambled:
       break;
   }
   return QCoreApplication::translate("FileList", "not scrambled yet");
 }
+
+}  // namespace lgz::window

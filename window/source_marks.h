@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QString>
 
-#include "window/folder_reading.h"
+#include "window/source_state.h"
+
+namespace lgz::window {
 
 // The mark beside a source's name: a check for a scrambled file as new as its
 // source, an exclamation mark for one older than its source, an empty ring for
@@ -12,5 +14,7 @@
 QIcon SourceMark(SourceState state);
 // The same in words, for tooltips and assistive technology.
 QString SourceStateText(SourceState state);
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_SOURCE_MARKS_H_

@@ -1,13 +1,11 @@
 #include "window/start_place.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <filesystem>
 #include <system_error>
 
-#include "platform/program_folder.h"
 #include "window/folder_path.h"
+
+namespace lgz::window {
 
 namespace fs = std::filesystem;
 
@@ -18,14 +16,6 @@ constexpr char kDesktopEntry[] = "encrypt-language-files.desktop";
 QByteArray Bytes(const fs::path& path) { return QByteArray::fromStdString(path.string()); }
 
 }  // namespace
-
-QByteArray ProgramFolder() {
-  // The core's answer keeps the name's bytes, which the decoded application
-  // path may not.
-  const fs::path program_folder = lgz::ProgramFolder();
-  if (!program_folder.empty()) return Bytes(program_folder);
-  return QFile::encodeName(QCoreApplication::applicationDirPath());
-}
 
 QByteArray WorkingFolder() {
   std::error_code error;
@@ -53,3 +43,5 @@ StartPlace ChooseStartPlace(const std::optional<QByteArray>& named, const QByteA
   }
   return {IsInstalledProgramFolder(program_folder) ? working_folder : program_folder, {}};
 }
+
+}  // namespace lgz::window

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace lgz::window {
+
 // Where the window opens: a folder, and a file in it to select, if any. Both
 // are bytes, as the file system has them.
 struct StartPlace {
@@ -12,8 +14,6 @@ struct StartPlace {
   QByteArray file;
 };
 
-// The folder that holds the running program.
-QByteArray ProgramFolder();
 // The working folder; from a desktop menu, the home folder.
 QByteArray WorkingFolder();
 
@@ -27,5 +27,7 @@ bool IsInstalledProgramFolder(const QByteArray& program_folder);
 // sit beside a program copied there.
 StartPlace ChooseStartPlace(const std::optional<QByteArray>& named, const QByteArray& program_folder,
                             const QByteArray& working_folder);
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_START_PLACE_H_

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace lgz::window {
+
 namespace {
 
 // The context's strings live in the library that logged them, for as long
@@ -70,3 +72,5 @@ std::string StartupMessages::NoDisplayText() {
                                                : std::string("no display, DISPLAY is not set");
   return "encrypt-language-files: cannot open the window: " + reason + "; lgz scrambles language sources without one\n";
 }
+
+}  // namespace lgz::window

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lgz::window {
+
 // While the application object is made: without a display to open the
 // window on, Qt would print a page about its plugins and abort. This says so
 // in one line instead and ends the program with status 1. Qt's other
@@ -23,5 +25,7 @@ class StartupMessages {
  private:
   QtMessageHandler previous_;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_STARTUP_MESSAGES_H_

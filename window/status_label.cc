@@ -8,6 +8,8 @@
 
 #include "window/accessible_role.h"
 
+namespace lgz::window {
+
 namespace {
 
 constexpr int kSignGap = 4;
@@ -22,7 +24,7 @@ QColor WarningColour(const QPalette& palette) {
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   // Screen readers announce what a status bar says; a plain label is read
   // only when the user goes to it.
-  SetAccessibleRole("StatusLabel", QAccessible::StatusBar);
+  SetAccessibleRole(staticMetaObject.className(), QAccessible::StatusBar);
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
 }
@@ -34,7 +36,7 @@ void StatusLabel::setSuccess(const QString& text, const QString& detail) { prese
 void StatusLabel::setFailure(const QString& text, const QString& whole) { present({text, whole, whole, true}); }
 
 void StatusLabel::setNotice(const QString& text, const QString& whole) {
-  if (!notice_) saved_ = shown_;
+  if (!notice_) saved_ = message_;
   present({text, whole, whole, true});
   notice_ = true;
 }
@@ -43,19 +45,19 @@ void StatusLabel::clearNotice() {
   if (notice_) present(saved_);
 }
 
-void StatusLabel::present(Shown shown) {
+void StatusLabel::present(Message message) {
   notice_ = false;
-  if (shown.whole.isEmpty()) shown.whole = shown.text;
-  shown_ = std::move(shown);
-  if (shown_.failed) {
+  if (message.whole.isEmpty()) message.whole = message.text;
+  message_ = std::move(message);
+  if (message_.failed) {
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, WarningColour(colours));
     setPalette(colours);
   } else {
     setPalette(QPalette());
   }
-  setAccessibleName(shown_.whole);
-  setAccessibleDescription(shown_.detail);
+  setAccessibleName(message_.whole);
+  setAccessibleDescription(message_.detail);
   fit();
 }
 
@@ -66,7 +68,7 @@ void StatusLabel::resizeEvent(QResizeEvent* event) {
 
 void StatusLabel::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (!shown_.failed) return;
+  if (!message_.failed) return;
   QPainter painter(this);
   const QIcon sign = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);
   sign.paint(&painter, QRect(0, 0, height(), height()));
@@ -74,12 +76,14 @@ void StatusLabel::paintEvent(QPaintEvent* event) {
 
 void StatusLabel::fit() {
   // Room for the warning sign, which is as high as the label.
-  setContentsMargins(shown_.failed ? height() + kSignGap : 0, 0, 0, 0);
-  const QString shown = fontMetrics().elidedText(shown_.text, Qt::ElideRight, contentsRect().width());
-  setText(shown);
-  if (!shown_.detail.isEmpty()) {
-    setToolTip(shown_.detail);
+  setContentsMargins(message_.failed ? height() + kSignGap : 0, 0, 0, 0);
+  const QString fitted = fontMetrics().elidedText(message_.text, Qt::ElideRight, contentsRect().width());
+  setText(fitted);
+  if (!message_.detail.isEmpty()) {
+    setToolTip(message_.detail);
   } else {
-    setToolTip(shown == shown_.whole ? QString() : shown_.whole);
+    setToolTip(fitted == message_.whole ? QString() : message_.whole);
   }
 }
+
+}  // namespace lgz::window

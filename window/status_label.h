@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QString>
 
+namespace lgz::window {
+
 // A one-line status label that never clips a text mid-letter: a text wider
 // than the label ends in an ellipsis, and the whole text is then in its
 // tooltip and always in its accessible name. A failure shows in the warning
@@ -25,27 +27,29 @@ class StatusLabel : public QLabel {
   // clearNotice, which brings the status back, or until the next status.
   void setNotice(const QString& text, const QString& whole);
   void clearNotice();
-  const QString& status() const { return shown_.text; }
-  bool failed() const { return shown_.failed; }
+  const QString& status() const { return message_.text; }
+  bool failed() const { return message_.failed; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  struct Shown {
+  struct Message {
     QString text;
     QString whole;  // the text that does not fit; empty for `text` itself
     QString detail;
     bool failed = false;
   };
 
-  void present(Shown shown);
+  void present(Message message);
   void fit();
 
-  Shown shown_;
+  Message message_;
   bool notice_ = false;
-  Shown saved_;  // what a notice covers
+  Message saved_;  // what a notice covers
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_STATUS_LABEL_H_

@@ -3,6 +3,8 @@
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 
+namespace lgz::window {
+
 namespace {
 
 class PosixWatchSystem : public WatchSystem {
@@ -28,3 +30,5 @@ WatchSystem& WatchSystem::Default() {
   static PosixWatchSystem system;
   return system;
 }
+
+}  // namespace lgz::window

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace lgz::window {
+
 // The calls to the system that can refuse a folder its watch, behind one seam
 // so that tests can refuse watches as a system out of them does, without
 // touching the machine's limits. WatchSystem::Default() makes the real calls.
@@ -26,5 +28,7 @@ class WatchSystem {
   // when it cannot be told.
   virtual std::optional<std::uint32_t> fileSystemType(const QByteArray& folder) = 0;
 };
+
+}  // namespace lgz::window
 
 #endif  // LGZ_WINDOW_WATCH_SYSTEM_H_

@@ -30,6 +30,7 @@
 #include "window/folder_list.h"
 #include "window/frm_main.h"
 
+namespace lgz::window {
 namespace {
 
 // Long enough for a model that sorts a while after its last rows arrive.
@@ -234,10 +235,7 @@ Figures MeasureConversion(const std::filesystem::path& source) {
   return Measurement(subject, 1).run();
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+int Run(int argc, char* argv[]) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s FILES_FOLDER FOLDERS_FOLDER CONVERSION_FOLDER\n", argv[0]);
     return 2;
@@ -268,4 +266,12 @@ int main(int argc, char* argv[]) {
   std::printf("  %-34s %12s %12s %9lld ms\n", "frmMain", qPrintable(Seconds(conversion.first_ms)),
               qPrintable(Seconds(conversion.complete_ms)), static_cast<long long>(conversion.longest_gap_ms));
   return 0;
+}
+
+}  // namespace
+}  // namespace lgz::window
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  return lgz::window::Run(argc, argv);
 }

@@ -34,11 +34,12 @@
 #include "window/file_list.h"
 #include "window/folder_list.h"
 #include "window/folder_model.h"
-#include "window/folder_reading.h"
+#include "window/folder_listing.h"
 #include "window/frm_main.h"
 #include "window/status_label.h"
 #include "window/watch_system.h"
 
+namespace lgz::window {
 namespace {
 
 using lgz::testing::ReadFile;
@@ -54,8 +55,8 @@ QByteArray Q(const std::filesystem::path& path) { return QByteArray::fromStdStri
 
 // A program folder with sources whose names differ in letter case, files
 // that are no sources, and a subfolder with a source of the same name.
-struct ProgramFolder {
-  explicit ProgramFolder(const std::map<std::string, std::string>& more_files = {}) {
+struct SourcesFolder {
+  explicit SourcesFolder(const std::map<std::string, std::string>& more_files = {}) {
     WriteFile(root / "FR.TXT", "2\r\n\"Fichier\"\r\n\"Caf\xE9\"\r\n");
     WriteFile(root / "fr.txt", "1\n\"oui\"\n");
     WriteFile(root / "es.Txt", "1\n\"s\xED\"\n");
@@ -90,13 +91,13 @@ struct OpenWindow {
 
   const std::filesystem::path& root() const { return folder.root.path(); }
 
-  ProgramFolder folder;
+  SourcesFolder folder;
   frmMain form;
   Controls controls;
   bool exposed = false;
 };
 
-QStringList ShownNames(const FileList& list) {
+QStringList ListedNames(const FileList& list) {
   QStringList names;
   for (int row = 0; row < list.model()->rowCount(); ++row) {
     if (!list.isRowHidden(row)) names << list.model()->index(row, 0).data().toString();
@@ -104,9 +105,9 @@ QStringList ShownNames(const FileList& list) {
   return names;
 }
 
-QStringList ShownNames(const Listing& listing) {
+QStringList ListedNames(const Listing& listing) {
   QStringList names;
-  for (const Entry& entry : listing.entries) names << entry.shown;
+  for (const Entry& entry : listing.entries) names << entry.display_name;
   return names;
 }
 
@@ -307,7 +308,7 @@ class FrmMainTest : public QObject {
 
     QCOMPARE(controls.Dir1->path(), Q(window.root()));
     QCOMPARE(controls.File1->path(), Q(window.root()));
-    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
+    QTRY_COMPARE(ListedNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
 
     const QModelIndex current = controls.Dir1->currentIndex();
     QCOMPARE(current, FolderIndex(*controls.Dir1, window.root()));
@@ -395,13 +396,13 @@ class FrmMainTest : public QObject {
     QCOMPARE(controls.Dir1->currentIndex(), FolderIndex(*controls.Dir1, window.root() / "other"));
     QCOMPARE(controls.Dir1->selectionModel()->selectedRows(), QModelIndexList({controls.Dir1->currentIndex()}));
     QCOMPARE(controls.File1->path(), Q(window.root() / "other"));
-    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
+    QTRY_COMPARE(ListedNames(*controls.File1), QStringList({"FR.TXT"}));
     QCOMPARE(dir_changes.count(), 1);
     QCOMPARE(file_changes.count(), 1);
 
     // Back up the tree again through the parent's row.
     ChooseFolder(*controls.Dir1, window.root());
-    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
+    QTRY_COMPARE(ListedNames(*controls.File1), QStringList({"es.Txt", "FR.TXT", "fr.txt"}));
     QCOMPARE(dir_changes.count(), 2);
     QCOMPARE(file_changes.count(), 2);
   }
@@ -433,8 +434,8 @@ class FrmMainTest : public QObject {
 
     list.setPath(Q(window.root() / "many"));
     // The old folder's names go at once; the new ones come when read.
-    QVERIFY(!ShownNames(list).contains("FR.TXT"));
-    QTRY_COMPARE(ShownNames(list), sources);
+    QVERIFY(!ListedNames(list).contains("FR.TXT"));
+    QTRY_COMPARE(ListedNames(list), sources);
     DoubleClick(list, sources.back());
     QCOMPARE(list.fileName(), sources.back());
   }
@@ -444,14 +445,14 @@ class FrmMainTest : public QObject {
     QVERIFY(window.exposed);
     FileList& list = *window.controls.File1;
     MakeManySources(window.root() / "many", 3000);
-    QTRY_COMPARE(ShownNames(list).size(), 3);
+    QTRY_COMPARE(ListedNames(list).size(), 3);
     QSignalSpy listings(list.model(), &QAbstractItemModel::rowsInserted);
 
     list.setPath(Q(window.root() / "many"));
     list.setPath(Q(window.root() / "other"));
     FinishBackgroundReads();
     QCOMPARE(listings.count(), 1);
-    QCOMPARE(ShownNames(list), QStringList({"FR.TXT"}));
+    QCOMPARE(ListedNames(list), QStringList({"FR.TXT"}));
     QCOMPARE(window.controls.Dir1->path(), Q(window.root() / "other"));
   }
 
@@ -590,7 +591,7 @@ class FrmMainTest : public QObject {
   }
 
   void aFolderMadeAfterItsParentWasReadCanBeOpened() {
-    const ProgramFolder folder;
+    const SourcesFolder folder;
     frmMain form(Q(folder.root.path()));
     const Controls controls(form);
     // The program folder has been read, but the names are not in yet.
@@ -607,7 +608,7 @@ class FrmMainTest : public QObject {
 
   void aFolderThatCannotBeListedKeepsThePathThroughIt() {
     if (geteuid() == 0) QSKIP("root lists every folder; the test run repeats this case as another user");
-    const ProgramFolder folder;
+    const SourcesFolder folder;
     const std::filesystem::path locked = folder.root.path() / "locked";
     std::filesystem::create_directories(locked / "inside");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_exec);
@@ -649,16 +650,16 @@ class FrmMainTest : public QObject {
     QFETCH(QString, pattern);
     QFETCH(QStringList, names);
     QFETCH(int, error);
-    const ProgramFolder program(std::map<std::string, std::string>{{".hidden.TXT", "0\r\n"}});
+    const SourcesFolder program(std::map<std::string, std::string>{{".hidden.TXT", "0\r\n"}});
     std::filesystem::create_directory(program.root.path() / "empty");
     const Listing listing =
         ReadFolder(Q(program.root.path() / folder.toStdString()), static_cast<EntryKind>(kind), pattern.toUtf8());
-    QCOMPARE(ShownNames(listing), names);
+    QCOMPARE(ListedNames(listing), names);
     QCOMPARE(listing.error, error);
   }
 
   void closingTheWindowDuringItsReadsIsSafe() {
-    const ProgramFolder folder;
+    const SourcesFolder folder;
     MakeManySources(folder.root.path() / "many", 3000);
     {
       frmMain form(Q(folder.root.path() / "many"));
@@ -667,13 +668,13 @@ class FrmMainTest : public QObject {
     FinishBackgroundReads();
   }
 
-  void doubleClickOrReturnConvertsTheFile_data() {
+  void doubleClickOrReturnScramblesTheFile_data() {
     QTest::addColumn<bool>("with_mouse");
     QTest::newRow("double-click") << true;
     QTest::newRow("Return") << false;
   }
 
-  void doubleClickOrReturnConvertsTheFile() {
+  void doubleClickOrReturnScramblesTheFile() {
     QFETCH(bool, with_mouse);
     const OpenWindow window;
     QVERIFY(window.exposed);
@@ -711,13 +712,13 @@ class FrmMainTest : public QObject {
              (std::set<std::string>{"FR.TXT", "fr.txt", "es.Txt", "notes.doc", "FR.TXT.old", "other", "empty"}));
   }
 
-  void doubleClickInAnotherFolderConvertsTheFileShownThere() {
+  void doubleClickInAnotherFolderScramblesTheFileShownThere() {
     const OpenWindow window;
     QVERIFY(window.exposed);
     const Controls& controls = window.controls;
 
     ChooseFolder(*controls.Dir1, window.root() / "other");
-    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"FR.TXT"}));
+    QTRY_COMPARE(ListedNames(*controls.File1), QStringList({"FR.TXT"}));
     DoubleClick(*controls.File1, "FR.TXT");
 
     QCOMPARE(ReadFile(window.root() / "other" / "FR.lgz"), ScrambledBytes(1, {"Autre"}));
@@ -756,7 +757,7 @@ class FrmMainTest : public QObject {
     const OpenWindow window;
     QVERIFY(window.exposed);
     const Controls& controls = window.controls;
-    QTRY_COMPARE(ShownNames(*controls.File1).size(), 3);
+    QTRY_COMPARE(ListedNames(*controls.File1).size(), 3);
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controls.File1);
     QVERIFY(list);
@@ -770,7 +771,7 @@ class FrmMainTest : public QObject {
       names << item->text(QAccessible::Name);
       if (names.back() == "fr.txt") lower_case = item;
     }
-    QCOMPARE(names, ShownNames(*controls.File1));
+    QCOMPARE(names, ListedNames(*controls.File1));
     QVERIFY(lower_case && lower_case->actionInterface());
 
     lower_case->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
@@ -815,7 +816,7 @@ class FrmMainTest : public QObject {
     if (words[0] == "make") WriteFile(file, "0\r\n");
     if (words[0] == "remove") std::filesystem::remove(file);
     if (words[0] == "rename") std::filesystem::rename(file, window.root() / "ZZ.TXT");
-    QTRY_COMPARE(ShownNames(list), names);
+    QTRY_COMPARE(ListedNames(list), names);
     QCOMPARE(list.fileName(), QByteArray("FR.TXT"));
   }
 
@@ -839,9 +840,9 @@ class FrmMainTest : public QObject {
     QVERIFY(controls.lblDone->failed());
 
     WriteFile(window.root() / "AA.TXT", "0\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(ShownNames(list), QStringList({"AA.TXT", "es.Txt", "FR.TXT", "fr.txt"}), kPollBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ListedNames(list), QStringList({"AA.TXT", "es.Txt", "FR.TXT", "fr.txt"}), kPollBoundMs);
     std::filesystem::remove(window.root() / "es.Txt");
-    QTRY_COMPARE_WITH_TIMEOUT(ShownNames(list), QStringList({"AA.TXT", "FR.TXT", "fr.txt"}), kPollBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ListedNames(list), QStringList({"AA.TXT", "FR.TXT", "fr.txt"}), kPollBoundMs);
     std::filesystem::create_directory(window.root() / "made");
     QTRY_COMPARE_WITH_TIMEOUT(SubfolderNames(*controls.Dir1, FolderIndex(*controls.Dir1, window.root())),
                               QStringList({"made", "other"}), kPollBoundMs);
@@ -889,7 +890,7 @@ class FrmMainTest : public QObject {
     std::filesystem::create_directory(folder);
     controls.Dir1->setPath(Q(folder));
     QTRY_COMPARE(controls.lblDone->status(), shown + kNotWatchedText);
-    QCOMPARE(controls.lblDone->toolTip(), ShownName(Q(folder)) + kNotWatchedText);
+    QCOMPARE(controls.lblDone->toolTip(), DisplayName(Q(folder)) + kNotWatchedText);
 
     std::filesystem::path followed = folder;
     if (freed) {
@@ -906,7 +907,7 @@ class FrmMainTest : public QObject {
     QTest::qWait(static_cast<int>(10 * kPollInterval.count()));
     QCOMPARE(listed.count(), 0);
     WriteFile(followed / "NEW.TXT", "0\r\n");
-    QTRY_VERIFY(ShownNames(*controls.File1).contains("NEW.TXT"));
+    QTRY_VERIFY(ListedNames(*controls.File1).contains("NEW.TXT"));
   }
 
   void onlyFileSystemsThatReportEveryChangeAreWatched_data() {
@@ -952,13 +953,13 @@ class FrmMainTest : public QObject {
   // Without a watch to hear of the scrambled file, the mark changes as the
   // conversion ends, long before the next read; reads under way while it
   // runs, which may have looked before it, do not take the change back.
-  void aConversionShowsItsMarkAtOnceWithoutAWatch_data() {
+  void aScramblingShowsItsMarkAtOnceWithoutAWatch_data() {
     QTest::addColumn<int>("poll_ms");
     QTest::newRow("no read for an hour") << 3600 * 1000;
     QTest::newRow("reads under way") << 1;
   }
 
-  void aConversionShowsItsMarkAtOnceWithoutAWatch() {
+  void aScramblingShowsItsMarkAtOnceWithoutAWatch() {
     QFETCH(int, poll_ms);
     RefusingWatchSystem watches(RefusingWatchSystem::Refusal::kNoWatch);
     const OpenWindow window({}, Following{&watches, std::chrono::milliseconds(poll_ms)});
@@ -977,17 +978,17 @@ class FrmMainTest : public QObject {
   void f5ReadsTheFoldersAgain() {
     const OpenWindow window;
     QVERIFY(window.exposed);
-    QTRY_COMPARE(ShownNames(*window.controls.File1).size(), 3);
+    QTRY_COMPARE(ListedNames(*window.controls.File1).size(), 3);
     FinishBackgroundReads();
     QSignalSpy listed(window.controls.File1, &FileList::listed);
     QTest::keyClick(window.controls.File1, Qt::Key_F5);
     QTRY_COMPARE(listed.count(), 1);
     QCOMPARE(listed.front().at(1).toInt(), 0);
-    QCOMPARE(ShownNames(*window.controls.File1).size(), 3);
+    QCOMPARE(ListedNames(*window.controls.File1).size(), 3);
   }
 
   // The bytes of a Latin-1 name are kept from the list to the file written.
-  void aNameThatIsNotValidInTheLocaleIsListedAndConvertedByteForByte() {
+  void aNameThatIsNotValidInTheLocaleIsListedAndScrambledByteForByte() {
     const OpenWindow window(std::map<std::string, std::string>{{"caf\xE9.TXT", "1\r\n\"caf\xE9\"\r\n"}});
     QVERIFY(window.exposed);
     FileList& list = *window.controls.File1;
@@ -1018,7 +1019,7 @@ class FrmMainTest : public QObject {
   }
 
   void aFolderNamedInLatin1CanBeOpened() {
-    const ProgramFolder folder;
+    const SourcesFolder folder;
     const std::filesystem::path latin = folder.root.path() /
                                         "donn\xE9"
                                         "es";
@@ -1030,7 +1031,7 @@ class FrmMainTest : public QObject {
     QCOMPARE(controls.Dir1->path(), Q(latin));
     QCOMPARE(controls.Dir1->currentIndex().data().toString(), QString("donn\\xE9"
                                                                       "es"));
-    QTRY_COMPARE(ShownNames(*controls.File1), QStringList({"DE.TXT"}));
+    QTRY_COMPARE(ListedNames(*controls.File1), QStringList({"DE.TXT"}));
     QTRY_COMPARE(SubfolderNames(*controls.Dir1, controls.Dir1->currentIndex().parent()), QStringList({"donn\\xE9"
                                                                                                       "es",
                                                                                                       "other"}));
@@ -1038,7 +1039,7 @@ class FrmMainTest : public QObject {
   }
 
   void startsOnAFileSelected() {
-    const ProgramFolder folder;
+    const SourcesFolder folder;
     frmMain form(Q(folder.root.path()), "fr.txt");
     form.show();
     const Controls controls(form);
@@ -1046,11 +1047,11 @@ class FrmMainTest : public QObject {
     QCOMPARE(controls.File1->currentIndex(), RowOf(*controls.File1, "fr.txt"));
   }
 
-  void tabThenReturnConvertsTheFirstFile() {
+  void tabThenReturnScramblesTheFirstFile() {
     OpenWindow window;
     QVERIFY(window.exposed);
     const Controls& controls = window.controls;
-    QTRY_COMPARE(ShownNames(*controls.File1).size(), 3);
+    QTRY_COMPARE(ListedNames(*controls.File1).size(), 3);
     window.form.activateWindow();
     controls.Dir1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -1135,7 +1136,7 @@ class FrmMainTest : public QObject {
   // Beside each source: converted and up to date, older than its source, or
   // not converted; a conversion changes the mark at once.
   void file1MarksEachSourcesState() {
-    const ProgramFolder folder;
+    const SourcesFolder folder;
     const std::filesystem::path root = folder.root.path();
     WriteFile(root / "FR.lgz", "old");
     WriteFile(root / "es.lgz", "old");
@@ -1150,7 +1151,7 @@ class FrmMainTest : public QObject {
     const auto state = [&list](const char* name) {
       return RowOf(list, name).data(Qt::AccessibleDescriptionRole).toString();
     };
-    QTRY_COMPARE(ShownNames(list).size(), 3);
+    QTRY_COMPARE(ListedNames(list).size(), 3);
     QCOMPARE(state("FR.TXT"), QString("scrambled, up to date"));
     QCOMPARE(state("es.Txt"), QString("scrambled, but older than its source"));
     QCOMPARE(state("fr.txt"), QString("not scrambled yet"));
@@ -1166,7 +1167,7 @@ class FrmMainTest : public QObject {
 
   // Links count as what they lead to.
   void dir1ListsOnlyFoldersAndLinksToThem() {
-    const ProgramFolder folder;
+    const SourcesFolder folder;
     const std::filesystem::path root = folder.root.path();
     QVERIFY(mkfifo((root / "fifo").c_str(), 0600) == 0);
     std::filesystem::create_symlink(root / "fifo", root / "to fifo");
@@ -1226,5 +1227,7 @@ class FrmMainTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmMainTest)
+}  // namespace lgz::window
+
+QTEST_MAIN(lgz::window::FrmMainTest)
 #include "frm_main_test.moc"

@@ -9,6 +9,7 @@
 #include "window/arguments.h"
 #include "window/start_place.h"
 
+namespace lgz::window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,5 +155,7 @@ class StartTest : public QObject {
   }
 };
 
-QTEST_MAIN(StartTest)
+}  // namespace lgz::window
+
+QTEST_MAIN(lgz::window::StartTest)
 #include "start_test.moc"

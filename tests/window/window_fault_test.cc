@@ -23,11 +23,12 @@
 #include "jobs/scramble_language_file.h"
 #include "tests/support/fault_setup.h"
 #include "tests/support/test_support.h"
-#include "window/conversion_run.h"
+#include "window/scramble_run.h"
 #include "window/file_list.h"
 #include "window/frm_main.h"
 #include "window/status_label.h"
 
+namespace lgz::window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,8 +63,8 @@ void PutFiles(const fs::path& folder, const std::string& source_name) {
 
 // The program folder, with a source, its old target and GOOD.TXT, in a
 // temporary folder of its own.
-struct ProgramFolder {
-  explicit ProgramFolder(const std::string& source_name) {
+struct SourcesFolder {
+  explicit SourcesFolder(const std::string& source_name) {
     fs::create_directory(folder);
     PutFiles(folder, source_name);
   }
@@ -198,7 +199,7 @@ class WindowFaultTest : public QObject {
   void faultIsShownAndTheWindowKeepsWorking() {
     QFETCH(int, row);
     const WindowFaultRow& fault = kRows[row];
-    const ProgramFolder program(fault.source_name);
+    const SourcesFolder program(fault.source_name);
     const fs::path& folder = program.folder;
     const Cleanup cleanup(fault, folder);
     if (const Skip skip = fault.arrange(folder); !skip.empty()) QSKIP(skip.c_str());
@@ -239,12 +240,12 @@ class WindowFaultTest : public QObject {
   void aThreadThatCannotStartIsAFailureWithItsCause() {
     QFETCH(int, row);
     const ThreadStartRow& start = kThreadRows[row];
-    const ProgramFolder program("FR.TXT");
+    const SourcesFolder program("FR.TXT");
     const fs::path& folder = program.folder;
     const lgz::testing::Snapshot before = lgz::testing::TakeSnapshot(program.base.path());
 
-    const ConversionOutcome outcome =
-        RunConversion(Q(folder), "FR.TXT", [&start](std::function<void()> /*body*/) -> std::jthread {
+    const ScrambleOutcome outcome =
+        RunScramble(Q(folder), "FR.TXT", [&start](std::function<void()> /*body*/) -> std::jthread {
           std::rethrow_exception(start.failure());
         });
     const QString cause = QString::fromLocal8Bit(start.cause);
@@ -253,16 +254,18 @@ class WindowFaultTest : public QObject {
     QCOMPARE(outcome.detail, Q(folder / "FR.TXT") + ": cannot start the conversion: " + cause);
     QVERIFY(lgz::testing::TakeSnapshot(program.base.path()) == before);
 
-    QVERIFY(RunConversion(Q(folder), "FR.TXT").succeeded);
+    QVERIFY(RunScramble(Q(folder), "FR.TXT").succeeded);
     QCOMPARE(lgz::testing::ReadFile(folder / "FR.lgz"),
              lgz::testing::ScrambledBytes(2, {"Bonjour, le monde", std::string(3000, 'x')}));
   }
 };
 
+}  // namespace lgz::window
+
 int main(int argc, char** argv) {
-  mounts_unavailable = lgz::testing::PrivateMounts();
+  lgz::window::mounts_unavailable = lgz::testing::PrivateMounts();
   QApplication application(argc, argv);
-  WindowFaultTest test;
+  lgz::window::WindowFaultTest test;
   return QTest::qExec(&test, argc, argv);
 }
 

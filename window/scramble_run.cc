@@ -1,4 +1,4 @@
-#include "window/conversion_run.h"
+#include "window/scramble_run.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -11,7 +11,10 @@
 
 #include "jobs/scramble_language_file.h"
 #include "format/error.h"
-#include "window/folder_reading.h"
+#include "window/entry_name.h"
+#include "window/source_state.h"
+
+namespace lgz::window {
 
 namespace {
 
@@ -19,7 +22,7 @@ QString StringCount(std::int64_t count) {
   return count == 1 ? QStringLiteral("1 string") : QStringLiteral("%1 strings").arg(count);
 }
 
-ConversionOutcome Failed(const lgz::Error& error) {
+ScrambleOutcome Failed(const lgz::Error& error) {
   // The list shows the folder already; the label names the file alone so
   // that the cause has room, and the tooltip gives the whole path.
   return {false, QString::fromLocal8Bit(lgz::DiagnosticText(error.path().filename(), error.line(), error.message())),
@@ -30,12 +33,12 @@ std::filesystem::path SourcePath(const QByteArray& folder, const QByteArray& fil
   return std::filesystem::path(folder.toStdString()) / file_name.toStdString();
 }
 
-ConversionOutcome Attempt(const QByteArray& folder, const QByteArray& file_name) {
+ScrambleOutcome Attempt(const QByteArray& folder, const QByteArray& file_name) {
   try {
     const lgz::ScrambleSummary summary =
         lgz::ConvertLanguageFile(std::filesystem::path(folder.toStdString()), file_name.toStdString());
     QString detail = QStringLiteral("%1 \u2192 %2: %3")
-                         .arg(ShownName(file_name), ShownName(QByteArray::fromStdString(summary.target.string())),
+                         .arg(DisplayName(file_name), DisplayName(QByteArray::fromStdString(summary.target.string())),
                               StringCount(summary.strings));
     for (const lgz::Warning& warning : summary.warnings) {
       detail +=
@@ -45,13 +48,13 @@ ConversionOutcome Attempt(const QByteArray& folder, const QByteArray& file_name)
   } catch (const lgz::Error& error) {
     return Failed(error);
   } catch (const std::exception& error) {
-    const QString text = ShownName(error.what());
+    const QString text = DisplayName(error.what());
     return {false, text, text};
   }
 }
 
-ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name) {
-  ConversionOutcome outcome = Attempt(folder, file_name);
+ScrambleOutcome Scramble(const QByteArray& folder, const QByteArray& file_name) {
+  ScrambleOutcome outcome = Attempt(folder, file_name);
   // Looked at here, off the window's thread, for the list to show at once: a
   // folder that no watch follows is not read again for a while.
   outcome.state = SourceStateOf(folder, file_name);
@@ -60,22 +63,22 @@ ConversionOutcome Convert(const QByteArray& folder, const QByteArray& file_name)
 
 }  // namespace
 
-ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file_name,
+ScrambleOutcome RunScramble(const QByteArray& folder, const QByteArray& file_name,
                                 const lgz::StartThread& start_thread) {
-  QPromise<ConversionOutcome> promise;
-  QFutureWatcher<ConversionOutcome> watcher;
+  QPromise<ScrambleOutcome> promise;
+  QFutureWatcher<ScrambleOutcome> watcher;
   QEventLoop waiting;
   QObject::connect(&watcher, &QFutureWatcherBase::finished, &waiting, &QEventLoop::quit);
   watcher.setFuture(promise.future());
-  // A thread of the conversion's own: not one of Qt's global pool, on which
+  // A thread of the scrambling's own: not one of Qt's global pool, on which
   // painting waits for its own work, nor of the folder readers', so that a
-  // conversion never waits behind a slow folder. Declared last, it is
+  // scrambling never waits behind a slow folder. Declared last, it is
   // joined before the promise it fulfils goes.
   std::jthread worker;
   try {
     worker = start_thread([&] {
       promise.start();
-      promise.addResult(Convert(folder, file_name));
+      promise.addResult(Scramble(folder, file_name));
       promise.finish();
     });
   } catch (const std::exception& error) {
@@ -88,3 +91,5 @@ ConversionOutcome RunConversion(const QByteArray& folder, const QByteArray& file
   watcher.waitForFinished();
   return watcher.result();
 }
+
+}  // namespace lgz::window

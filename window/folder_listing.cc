@@ -1,4 +1,4 @@
-#include "window/folder_reading.h"
+#include "window/folder_listing.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -8,42 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "jobs/scramble_language_file.h"
-#include "format/printable.h"
-
-namespace fs = std::filesystem;
-
-QString ShownName(const QByteArray& name) {
-  // Most names are plain printable ASCII, which needs no escapes.
-  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-    return QString::fromLatin1(name);
-  }
-  return QString::fromLocal8Bit(lgz::Printable(
-      std::string_view(name.constData(), static_cast<std::size_t>(name.size())), lgz::kMaxPrintablePath));
-}
-
-Entry EntryNamed(const QByteArray& name) {
-  QString shown = ShownName(name);
-  QString folded = shown.toCaseFolded();
-  return Entry{name, std::move(shown), std::move(folded)};
-}
-
-bool ListsBefore(const Entry& a, const Entry& b) {
-  if (const int folded = a.folded.compare(b.folded); folded != 0) return folded < 0;
-  if (const int cased = a.shown.compare(b.shown); cased != 0) return cased < 0;
-  return a.name < b.name;
-}
-
+namespace lgz::window {
 namespace {
 
 char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -61,23 +32,6 @@ bool Matches(std::string_view name, std::string_view pattern) {
     pattern.remove_prefix(1);
   }
   return name.empty();
-}
-
-// The scrambled file beside the source `name`; none for a name too short to
-// have one.
-std::optional<fs::path> TargetOf(const fs::path& folder, const std::string& name) {
-  if (name.size() < 3) return std::nullopt;
-  return lgz::TargetPath(folder, name);
-}
-
-SourceState StateOf(const fs::path& source, const fs::path& target) {
-  std::error_code error;
-  const fs::file_time_type target_time = fs::last_write_time(target, error);
-  if (error) return SourceState::kNotConverted;
-  const fs::file_time_type source_time = fs::last_write_time(source, error);
-  // The conversion writes its target after it has read the source, so a
-  // target as new as its source, to the file system's precision, is its own.
-  return !error && target_time < source_time ? SourceState::kOlder : SourceState::kUpToDate;
 }
 
 // Whether the entry is a folder, or a link that leads to one. The entry's
@@ -126,23 +80,11 @@ Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& p
   if (kind == EntryKind::kFiles) {
     std::unordered_set<std::string_view> files;
     for (const QByteArray& name : names) files.emplace(name.constData(), static_cast<std::size_t>(name.size()));
-    const fs::path folder_path(folder.toStdString());
-    for (Entry& entry : listing.entries) {
-      const std::string name = entry.name.toStdString();
-      const std::optional<fs::path> target = TargetOf(folder_path, name);
-      if (target && files.contains(target->filename().native())) entry.state = StateOf(folder_path / name, *target);
-    }
+    for (Entry& entry : listing.entries) entry.state = SourceStateAmong(folder, entry.name, files);
   }
   // The very order the folder tree looks its rows up in.
   std::sort(listing.entries.begin(), listing.entries.end(), ListsBefore);
   return listing;
-}
-
-SourceState SourceStateOf(const QByteArray& folder, const QByteArray& name) {
-  const fs::path folder_path(folder.toStdString());
-  const std::string source = name.toStdString();
-  const std::optional<fs::path> target = TargetOf(folder_path, source);
-  return target ? StateOf(folder_path / source, *target) : SourceState::kNotConverted;
 }
 
 QThreadPool& FolderReaders() {
@@ -161,3 +103,5 @@ void ReadFolderInBackground(QObject* receiver, const QByteArray& folder, EntryKi
   });
   watcher->setFuture(QtConcurrent::run(&FolderReaders(), ReadFolder, folder, kind, pattern));
 }
+
+}  // namespace lgz::window
