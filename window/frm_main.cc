@@ -43,10 +43,11 @@ QRect LabelGeometry() {
 }
 
 // The focused list shows it by its frame in the highlight colour, which the
-// style's own thin focus line does not do plainly enough.
+// style's own thin focus line does not do plainly enough. Style sheets name
+// a class in a namespace with "--" for "::".
 const char kFocusFrames[] =
-    "FolderList, FileList { border: 2px solid palette(mid); }"
-    "FolderList:focus, FileList:focus { border: 2px solid palette(highlight); }";
+    "lgz--window--FolderList, lgz--window--FileList { border: 2px solid palette(mid); }"
+    "lgz--window--FolderList:focus, lgz--window--FileList:focus { border: 2px solid palette(highlight); }";
 
 // A notice about `folder`, between `before` and `after`: the label names it
 // as the lists do, its tooltip by its whole path.
