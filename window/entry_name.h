@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "window/source_state.h"
+#include "window_rules/source_state.h"
 
 namespace lgz::window {
 

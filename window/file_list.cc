@@ -5,7 +5,7 @@
 
 #include "window/file_list_accessible.h"
 #include "window/file_name_model.h"
-#include "window/folder_path.h"
+#include "window/path_bytes.h"
 
 namespace lgz::window {
 
@@ -26,7 +26,7 @@ FileList::FileList(WatchSystem& watches, QWidget* parent)
 }
 
 void FileList::setPath(const QByteArray& path) {
-  const QByteArray folder = NormalFolderPath(path);
+  const QByteArray folder = NormalFolderBytes(path);
   if (folder == path_) return;
   path_ = folder;
   pending_.clear();

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QListView>
 
-#include "window/source_state.h"
+#include "window_rules/source_state.h"
 #include "window/watch_system.h"
 
 namespace lgz::window {

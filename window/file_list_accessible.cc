@@ -140,7 +140,8 @@ class FileListAccessible : public QAccessibleWidget {
 }  // namespace
 
 QAccessibleInterface* FileListAccessibility(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String(FileList::staticMetaObject.className()) && object != nullptr && object->isWidgetType()) {
+  const bool file_list = class_name == QLatin1String(FileList::staticMetaObject.className());
+  if (file_list && object != nullptr && object->isWidgetType()) {
     return new FileListAccessible(static_cast<FileList*>(object));
   }
   return nullptr;

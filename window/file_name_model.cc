@@ -5,6 +5,7 @@
 
 #include "window/row_merge.h"
 #include "window/source_marks.h"
+#include "window_rules/texts.h"
 
 namespace lgz::window {
 
@@ -97,9 +98,11 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
       return marks_[static_cast<int>(entry.state)];
     case Qt::ToolTipRole:
-      return entry.display_name + '\n' + SourceStateText(entry.state);
-    case Qt::AccessibleDescriptionRole:
-      return entry.name == noted_ ? note_ + "; " + SourceStateText(entry.state) : SourceStateText(entry.state);
+      return entry.display_name + '\n' + QString::fromStdString(SourceStateText(entry.state));
+    case Qt::AccessibleDescriptionRole: {
+      const QString state = QString::fromStdString(SourceStateText(entry.state));
+      return entry.name == noted_ ? note_ + "; " + state : state;
+    }
     default:
       return {};
   }

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "window/folder_model.h"
-#include "window/folder_path.h"
+#include "window/path_bytes.h"
 
 namespace lgz::window {
 
@@ -86,7 +86,7 @@ void FolderList::noteRemoval(const QModelIndex& parent, int first, int last) {
 }
 
 void FolderList::change(const QByteArray& path, bool bring_into_view, bool expand_it) {
-  const QByteArray folder = NormalFolderPath(path);
+  const QByteArray folder = NormalFolderBytes(path);
   if (folder == path_) return;
   path_ = folder;
   keep_in_view_ = bring_into_view;

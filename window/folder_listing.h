@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "window/entry_name.h"
+#include "window_rules/folder_listing.h"
 
 namespace lgz::window {
-
-enum class EntryKind { kFiles, kFolders };
 
 // A folder's entries, sorted; `error` is the errno of the failure when the
 // folder could not be listed (it is gone, is no folder, or may not be read).
@@ -21,12 +20,7 @@ struct Listing {
   int error = 0;
 };
 
-// The entries of `kind` in `folder` that match `pattern` (an empty one
-// matches all), hidden ones too. Links count as what they lead to: a link is a
-// folder only when it leads to one. Everything else that matches is a file,
-// FIFOs and devices too, so that the scrambling can say why it refuses them.
-// Files get their state beside them (SourceStateAmong). Finding this out may
-// wait on the disk as long as the listing itself does.
+// ListFolder's entries, each named for the lists and sorted as they show them.
 Listing ReadFolder(const QByteArray& folder, EntryKind kind, const QByteArray& pattern = {});
 
 // The threads that read folders. They are apart from Qt's global pool because

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QShortcut>
 
+#include <functional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -14,32 +16,18 @@
 #include "window/folder_list.h"
 #include "window/entry_name.h"
 #include "window/status_label.h"
+#include "window_rules/layout.h"
+#include "window_rules/name_pattern.h"
+#include "window_rules/texts.h"
 
 namespace lgz::window {
 
 namespace {
 
-// The window was laid out in twips, at 15 to the pixel.
-constexpr QRect Twips(int left, int top, int width, int height) {
-  return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-constexpr QSize kClientArea(6540 / 15, 4185 / 15);
-constexpr QRect kLabelDesign = Twips(750, 600, 2895, 255);
-constexpr QRect kFolderListGeometry = Twips(270, 1080, 2205, 2340);
-constexpr QRect kFileListGeometry = Twips(2790, 1140, 3315, 2235);
-
-const char kFirstText[] = "Double Click on a file to encrypt it";
-const char kWorkingText[] = "Working...";
-const char kDoneText[] = "Done.  Double Click another file to encrypt it.";
-const char kNotWatchedText[] = " is not watched: changes show after F5";
-
-// The label keeps its designed place but reaches across to the file list's
-// right edge, so that its texts are not cut at the designed width.
-QRect LabelGeometry() {
-  QRect geometry = kLabelDesign;
-  geometry.setRight(kFileListGeometry.right());
-  return geometry;
+// Qt lays out in logical pixels and scales them to the screen itself.
+constexpr QRect Pixels(const Rect& twips) {
+  const Rect pixels = ToPixels(twips, kLogicalDpi);
+  return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
 }
 
 // The focused list shows it by its frame in the highlight colour, which the
@@ -49,12 +37,16 @@ const char kFocusFrames[] =
     "lgz--window--FolderList, lgz--window--FileList { border: 2px solid palette(mid); }"
     "lgz--window--FolderList:focus, lgz--window--FileList:focus { border: 2px solid palette(highlight); }";
 
-// A notice about `folder`, between `before` and `after`: the label names it
-// as the lists do, its tooltip by its whole path.
-void ShowFolderNotice(StatusLabel& label, const QString& before, const QByteArray& folder, const QString& after) {
+// The notice `text` about `folder`: the label names it as the lists do, its
+// tooltip by its whole path.
+void ShowFolderNotice(StatusLabel& label, const QByteArray& folder,
+                      const std::function<std::string(const std::string& folder)>& text) {
+  const auto notice = [&text](const QByteArray& named) {
+    return QString::fromLocal8Bit(text(DisplayName(named).toLocal8Bit().toStdString()));
+  };
   // The folder's path is normal: no trailing slash, and "/" has no name.
   const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
-  label.setNotice(before + DisplayName(name.isEmpty() ? folder : name) + after, before + DisplayName(folder) + after);
+  label.setNotice(notice(name.isEmpty() ? folder : name), notice(folder));
 }
 
 class BusyCursor {
@@ -76,25 +68,25 @@ frmMain::frmMain(const QByteArray& start_folder, const QByteArray& start_file, c
   // Assistive technology takes a top-level widget for a plain panel; this
   // one is the program's window, a frame.
   SetAccessibleRole(staticMetaObject.className(), QAccessible::Window);
-  setWindowTitle("Encrypt Language Files");
+  setWindowTitle(kCaption);
   setWindowIcon(AppIcon());
-  setFixedSize(kClientArea);
+  setFixedSize(Pixels(kClientAreaTwips).size());
   setStyleSheet(kFocusFrames);
 
   lblDone->setObjectName("lblDone");
-  lblDone->setGeometry(LabelGeometry());
+  lblDone->setGeometry(Pixels(kStatusLineTwips));
   lblDone->setStatus(kFirstText);
 
   Dir1->setObjectName("Dir1");
-  Dir1->setGeometry(kFolderListGeometry);
+  Dir1->setGeometry(Pixels(kDir1Twips));
   Dir1->setAccessibleName("Folders");
   Dir1->setAccessibleDescription("The folder whose language sources are listed");
 
   File1->setObjectName("File1");
-  File1->setGeometry(kFileListGeometry);
+  File1->setGeometry(Pixels(kFile1Twips));
   File1->setAccessibleName("Language sources");
   File1->setAccessibleDescription("Double-click a file, or press Return on it, to encrypt it");
-  File1->setPattern("*.TXT");
+  File1->setPattern(kSourcePattern);
 
   setTabOrder(Dir1, File1);
 
@@ -163,8 +155,8 @@ void frmMain::showListingOutcome(const QByteArray& folder, int error, bool watch
   }
   if (error != 0) {
     listing_failed_ = true;
-    ShowFolderNotice(*lblDone, "cannot list ", folder,
-                     ": " + QString::fromLocal8Bit(std::generic_category().message(error)));
+    const std::string cause = std::generic_category().message(error);
+    ShowFolderNotice(*lblDone, folder, [&cause](const std::string& named) { return CannotListText(named, cause); });
     return;
   }
   const bool failure_noticed = std::exchange(listing_failed_, false);
@@ -175,7 +167,7 @@ void frmMain::showListingOutcome(const QByteArray& folder, int error, bool watch
     // Said once for the folder: the statuses that follow, and its reads,
     // leave it at that.
     unwatched_ = folder;
-    ShowFolderNotice(*lblDone, {}, folder, kNotWatchedText);
+    ShowFolderNotice(*lblDone, folder, NotWatchedText);
   } else if (failure_noticed) {
     lblDone->clearNotice();
   }

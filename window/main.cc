@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@
 #include "platform/signal_cleanup.h"
 #include "window/arguments.h"
 #include "window/frm_main.h"
-#include "window/start_place.h"
+#include "window/path_bytes.h"
 #include "window/startup_messages.h"
+#include "window_rules/start_place.h"
 
 namespace lgz::window {
 namespace {
@@ -49,8 +51,10 @@ int Start(int argc, char* argv[]) {
   if (arguments.action == Arguments::Action::kUsageError) {
     return Print("encrypt-language-files: " + arguments.error + "\nTry 'encrypt-language-files --help'.\n", stderr, 2);
   }
-  const StartPlace start = ChooseStartPlace(arguments.place, QByteArray::fromStdString(lgz::ProgramFolder().string()), WorkingFolder());
-  frmMain window(start.folder, start.file);
+  const std::optional<std::filesystem::path> named =
+      arguments.place ? std::optional(PathOf(*arguments.place)) : std::nullopt;
+  const StartPlace start = ChooseStartPlace(named, lgz::ProgramFolder(), WorkingFolder());
+  frmMain window(BytesOf(start.folder), BytesOf(start.file));
   window.show();
   return QApplication::exec();
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "platform/thread_start.h"
-#include "window/source_state.h"
+#include "window_rules/source_state.h"
 
 namespace lgz::window {
 
@@ -26,7 +26,7 @@ struct ScrambleOutcome {
 // The thread comes from `start_thread`; one that cannot be started is a
 // failure of the scrambling, with its cause.
 ScrambleOutcome RunScramble(const QByteArray& folder, const QByteArray& file_name,
-                                const lgz::StartThread& start_thread = lgz::StartStandardThread);
+                            const lgz::StartThread& start_thread = lgz::StartStandardThread);
 
 }  // namespace lgz::window
 

@@ -1,6 +1,5 @@
 #include "window/source_marks.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -54,18 +53,6 @@ QIcon SourceMark(SourceState state) {
   QIcon icon;
   for (const int size : {16, 24, 32}) icon.addPixmap(DrawMark(state, size));
   return icon;
-}
-
-QString SourceStateText(SourceState state) {
-  switch (state) {
-    case SourceState::kUpToDate:
-      return QCoreApplication::translate("FileList", "scrambled, up to date");
-    case SourceState::kOlder:
-      return QCoreApplication::translate("FileList", "scrambled, but older than its source");
-    case SourceState::kNotScrambled:
-      break;
-  }
-  return QCoreApplication::translate("FileList", "not scrambled yet");
 }
 
 }  // namespace lgz::window

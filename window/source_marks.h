@@ -2,9 +2,8 @@
 #define LGZ_WINDOW_SOURCE_MARKS_H_
 
 #include <QIcon>
-#include <QString>
 
-#include "window/source_state.h"
+#include "window_rules/source_state.h"
 
 namespace lgz::window {
 
@@ -12,8 +11,6 @@ namespace lgz::window {
 // source, an exclamation mark for one older than its source, an empty ring for
 // none. The shapes differ as well as the colours.
 QIcon SourceMark(SourceState state);
-// The same in words, for tooltips and assistive technology.
-QString SourceStateText(SourceState state);
 
 }  // namespace lgz::window
 

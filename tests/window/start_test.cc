@@ -7,7 +7,7 @@
 
 #include "tests/support/test_support.h"
 #include "window/arguments.h"
-#include "window/start_place.h"
+#include "window_rules/start_place.h"
 
 namespace lgz::window {
 namespace {
@@ -91,18 +91,18 @@ class StartTest : public QObject {
     QFETCH(QString, file);
     const Trees trees;
     const fs::path base = trees.base.path();
-    std::optional<QByteArray> argument;
-    if (named != "-") argument = Q(named.replace("BASE", QString::fromStdString(base.string())).toStdString());
-    const StartPlace start = ChooseStartPlace(argument, Q(base / program.toStdString()), Q(base / "home"));
-    QCOMPARE(start.folder, Q(base / folder.toStdString()));
-    QCOMPARE(start.file, file.toUtf8());
+    std::optional<fs::path> argument;
+    if (named != "-") argument = named.replace("BASE", QString::fromStdString(base.string())).toStdString();
+    const StartPlace start = ChooseStartPlace(argument, base / program.toStdString(), base / "home");
+    QCOMPARE(Q(start.folder), Q(base / folder.toStdString()));
+    QCOMPARE(Q(start.file), file.toUtf8());
   }
 
   void installedTreeIsToldByItsDesktopEntry() {
     const Trees trees;
-    QVERIFY(IsInstalledProgramFolder(Q(trees.base.path() / "prefix/bin")));
-    QVERIFY(!IsInstalledProgramFolder(Q(trees.base.path() / "bare/bin")));
-    QVERIFY(!IsInstalledProgramFolder(Q(trees.base.path() / "prefix/share")));
+    QVERIFY(IsInstalledProgramFolder(trees.base.path() / "prefix/bin"));
+    QVERIFY(!IsInstalledProgramFolder(trees.base.path() / "bare/bin"));
+    QVERIFY(!IsInstalledProgramFolder(trees.base.path() / "prefix/share"));
   }
 
   void arguments_data() {

@@ -1,11 +1,11 @@
-#include "window/source_state.h"
+#include "window_rules/source_state.h"
 
-#include <filesystem>
 #include <optional>
-#include <string>
 #include <system_error>
 
+#include "format/path_text.h"
 #include "jobs/scramble_language_file.h"
+#include "window_rules/name_pattern.h"
 
 namespace lgz::window {
 namespace {
@@ -31,18 +31,19 @@ SourceState StateOf(const fs::path& source, const fs::path& target) {
 
 }  // namespace
 
-SourceState SourceStateOf(const QByteArray& folder, const QByteArray& name) {
-  const fs::path folder_path(folder.toStdString());
-  const std::string source = name.toStdString();
-  const std::optional<fs::path> target = TargetOf(folder_path, source);
-  return target ? StateOf(folder_path / source, *target) : SourceState::kNotScrambled;
+SourceState SourceStateOf(const fs::path& folder, const std::string& name) {
+  const std::optional<fs::path> target = TargetOf(folder, name);
+  return target ? StateOf(folder / lgz::PathFromText(name), *target) : SourceState::kNotScrambled;
 }
 
-SourceState SourceStateAmong(const QByteArray& folder, const QByteArray& name,
-                             const std::unordered_set<std::string_view>& files) {
-  const std::optional<fs::path> target = TargetOf(fs::path(folder.toStdString()), name.toStdString());
-  return target && files.contains(target->filename().native()) ? SourceStateOf(folder, name)
-                                                                : SourceState::kNotScrambled;
+void FileNames::Add(const std::string& name) { folded_.insert(FoldAsciiCase(name)); }
+
+bool FileNames::Contains(const std::string& name) const { return folded_.contains(FoldAsciiCase(name)); }
+
+SourceState SourceStateAmong(const fs::path& folder, const std::string& name, const FileNames& files) {
+  const std::optional<fs::path> target = TargetOf(folder, name);
+  return target && files.Contains(lgz::PathText(target->filename())) ? SourceStateOf(folder, name)
+                                                                      : SourceState::kNotScrambled;
 }
 
 }  // namespace lgz::window
