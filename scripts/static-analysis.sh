@@ -22,7 +22,7 @@ done
 # Our own code only: no tests, no files that the build generates. A folder
 # that this build did not configure (the window without Qt) is left out.
 folders=()
-for folder in format platform jobs cli reader window_rules window fuzz; do
+for folder in format platform jobs cli reader window_rules window window_win32 fuzz; do
   if [[ -d "$folder" ]] && grep -q "\"file\": \"$PWD/$folder/" "$build_dir/compile_commands.json"; then
     folders+=("$folder")
   fi
