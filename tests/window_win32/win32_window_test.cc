@@ -66,11 +66,14 @@ std::string WhatTheCoreSays(const fs::path& folder, const std::string& name) {
 
 class Win32WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Open(sources_.root.path()); }
+
+  // The window on `place`, a folder or a file, with its sources listed.
+  void Open(const fs::path& place) {
     if (std::getenv("DISPLAY") == nullptr) {
       GTEST_SKIP() << "no display to show the window on (run by under_xvfb.sh)";
     }
-    driver_ = std::make_unique<WindowDriver>(fs::absolute(LGZ_WINDOW_BINARY), sources_.root.path());
+    driver_ = std::make_unique<WindowDriver>(fs::absolute(LGZ_WINDOW_BINARY), place);
     ASSERT_TRUE(driver_->found()) << "the window did not show";
     ASSERT_TRUE(WaitFor([this] { return driver_->Files().size() == 4; }));
   }
@@ -127,7 +130,7 @@ TEST_F(Win32WindowTest, DoubleClickScramblesTheFileAsTheCoreDoes) {
 TEST_F(Win32WindowTest, ReturnScramblesTheSelectedFile) {
   driver_->ClickFile(L"de.txt");
   ASSERT_TRUE(WaitFor([this] { return driver_->Files()[1].selected; }));
-  driver_->PressKey(VK_RETURN);
+  driver_->PressKeys({VK_RETURN});
   ASSERT_TRUE(StatusReads(window::kDoneText)) << PathText(driver_->Status());
   EXPECT_EQ(ReadFile(root() / "de.lgz"), ScrambledBytes(1, {"ja"}));
   EXPECT_FALSE(fs::exists(root() / "FR.lgz"));
@@ -165,9 +168,23 @@ TEST_F(Win32WindowTest, AFileMadeWhileShownIsListed) {
   EXPECT_EQ(driver_->Files()[3].name, L"NEW.txt");
 }
 
-TEST_F(Win32WindowTest, EscapeClosesTheWindow) {
-  driver_->PressKey(VK_ESCAPE);
+TEST_F(Win32WindowTest, EscapeAndCtrlQCloseTheWindow) {
+  driver_->PressKeys({VK_ESCAPE});
   EXPECT_TRUE(driver_->Ended(std::chrono::milliseconds(5000)));
+  Open(root());
+  driver_->PressKeys({VK_CONTROL, 'Q'});
+  EXPECT_TRUE(driver_->Ended(std::chrono::milliseconds(5000)));
+}
+
+// A file named on the command line, as "Open with" names it: its folder is
+// listed with the file selected, ready for Return.
+TEST_F(Win32WindowTest, StartsOnANamedFileSelected) {
+  Open(root() / "FR.TXT");
+  ASSERT_TRUE(WaitFor([this] { return driver_->Files()[2].selected; }));
+  EXPECT_EQ(driver_->Files()[2].name, L"FR.TXT");
+  driver_->PressKeys({VK_RETURN});
+  ASSERT_TRUE(StatusReads(window::kDoneText));
+  EXPECT_EQ(ReadFile(root() / "FR.lgz"), ScrambledBytes(2, {"Fichier", "oui"}));
 }
 
 TEST_F(Win32WindowTest, TheAccessibleTreeOfItsControls) {

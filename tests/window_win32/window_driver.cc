@@ -239,9 +239,11 @@ void WindowDriver::ClickSubfolder(const std::wstring& name) {
   ClickAt(tree_, remote.Read<RECT>(0), 1);
 }
 
-void WindowDriver::PressKey(WORD key) {
+void WindowDriver::PressKeys(const std::vector<WORD>& keys) {
   ::SetForegroundWindow(window_);
-  std::array<INPUT, 2> press{Key(key, 0), Key(key, KEYEVENTF_KEYUP)};
+  std::vector<INPUT> press;
+  for (const WORD key : keys) press.push_back(Key(key, 0));
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) press.push_back(Key(*key, KEYEVENTF_KEYUP));
   ::SendInput(static_cast<UINT>(press.size()), press.data(), sizeof(INPUT));
 }
 

@@ -52,7 +52,8 @@ class WindowDriver {
   void ClickFile(const std::wstring& name, int clicks = 1);
   // A click on the subfolder `name` of the current folder in Dir1.
   void ClickSubfolder(const std::wstring& name);
-  void PressKey(WORD key);
+  // Presses `keys` in order, as a chord (VK_CONTROL, 'Q'), and lets them go.
+  void PressKeys(const std::vector<WORD>& keys);
   // Whether the process ended within `timeout`.
   bool Ended(std::chrono::milliseconds timeout) const;
 
