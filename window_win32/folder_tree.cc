@@ -92,17 +92,9 @@ fs::path FolderTree::PathOf(HTREEITEM item) const {
 
 void FolderTree::Reread() {
   const HTREEITEM item = TreeView_GetSelection(tree_);
-  Node* node = NodeOf(item);
-  if (node == nullptr) return;
-  const bool expanded = (TreeView_GetItemState(tree_, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-  TreeView_Expand(tree_, item, TVE_COLLAPSE | TVE_COLLAPSERESET);
-  node->read = false;
-  TVITEMW children{};
-  children.mask = TVIF_CHILDREN;
-  children.hItem = item;
-  children.cChildren = 1;
-  TreeView_SetItem(tree_, &children);
-  if (expanded) TreeView_Expand(tree_, item, TVE_EXPAND);
+  const Node* node = NodeOf(item);
+  // A folder not read yet is read when it is expanded.
+  if (node != nullptr && node->read) Merge(item);
 }
 
 void FolderTree::Notified(const NMHDR& header) {
@@ -139,21 +131,35 @@ void FolderTree::Read(HTREEITEM item) {
   Node* node = NodeOf(item);
   if (node == nullptr || node->read) return;
   node->read = true;
-  const fs::path folder = node->path;
+  Merge(item);
+}
+
+void FolderTree::Merge(HTREEITEM item) {
+  const fs::path folder = NodeOf(item)->path;
   const FolderListing listing = ListFolder(folder, EntryKind::kFolders);
+  // A folder that cannot be listed keeps its rows, and with them the way to
+  // the folders inside it that the window was sent to.
+  if (listing.error) return;
   std::vector<std::wstring> names(listing.entries.size());
   std::transform(listing.entries.begin(), listing.entries.end(), names.begin(),
                  [](const ListedEntry& entry) { return Wide(entry.name); });
   std::sort(names.begin(), names.end(), NameBefore);
+  for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr;) {
+    const HTREEITEM next = TreeView_GetNextSibling(tree_, child);
+    const std::wstring name = RowName(NodeOf(child)->path);
+    const bool listed = std::any_of(names.begin(), names.end(),
+                                    [&name](const std::wstring& listed_name) { return SameName(listed_name, name); });
+    if (!listed) TreeView_DeleteItem(tree_, child);
+    child = next;
+  }
   for (const std::wstring& name : names) {
     if (ChildNamed(item, name) == nullptr) Insert(item, folder / name, name, folder_icon_);
   }
-  if (TreeView_GetChild(tree_, item) == nullptr) {
-    TVITEMW none{};
-    none.mask = TVIF_CHILDREN;
-    none.hItem = item;
-    TreeView_SetItem(tree_, &none);
-  }
+  TVITEMW children{};
+  children.mask = TVIF_CHILDREN;
+  children.hItem = item;
+  children.cChildren = TreeView_GetChild(tree_, item) == nullptr ? 0 : 1;
+  TreeView_SetItem(tree_, &children);
 }
 
 HTREEITEM FolderTree::ChildNamed(HTREEITEM parent, const fs::path& name) const {

@@ -31,7 +31,9 @@ class FolderTree {
   void SetPath(const std::filesystem::path& folder);
   // The folder of the row the tree told of; empty for none.
   std::filesystem::path PathOf(HTREEITEM item) const;
-  // Reads the current folder's subfolders again (F5).
+  // Reads the current folder's subfolders again, once read, for F5 and for
+  // a change on disk: rows of folders gone go, new folders get rows, and the
+  // rest stay as they are, expanded or not.
   void Reread();
 
   // The tree's notifications that concern only itself: the reading of a
@@ -45,7 +47,10 @@ class FolderTree {
   };
 
   HTREEITEM Insert(HTREEITEM parent, const std::filesystem::path& path, const std::wstring& name, int icon);
+  // Reads the subfolders of `item` the first time it is expanded.
   void Read(HTREEITEM item);
+  // Brings the rows below `item` up to its subfolders on disk.
+  void Merge(HTREEITEM item);
   HTREEITEM ChildNamed(HTREEITEM parent, const std::filesystem::path& name) const;
   Node* NodeOf(HTREEITEM item) const;
 

@@ -143,8 +143,7 @@ LRESULT frmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_TIMER:
       if (wparam == kRereadTimer) ::KillTimer(window_, kRereadTimer);
-      File1.Reread();
-      ShowListingOutcome();
+      Reread();
       return 0;
     case WM_DPICHANGED: {
       Layout(HIWORD(wparam));

@@ -162,10 +162,16 @@ TEST_F(Win32WindowTest, BrowsingIntoASubfolderListsAndScramblesThere) {
   EXPECT_FALSE(fs::exists(root() / "IT.lgz"));
 }
 
-TEST_F(Win32WindowTest, AFileMadeWhileShownIsListed) {
+TEST_F(Win32WindowTest, FilesAndFoldersMadeWhileShownAreListed) {
   WriteFile(root() / "NEW.txt", "0\r\n");
   EXPECT_TRUE(WaitFor([this] { return driver_->Files().size() == 5; }, std::chrono::milliseconds(5000)));
   EXPECT_EQ(driver_->Files()[3].name, L"NEW.txt");
+  fs::create_directory(root() / "more");
+  EXPECT_TRUE(WaitFor([this] { return driver_->Subfolders() == std::vector<std::wstring>{L"more", L"sub"}; },
+                      std::chrono::milliseconds(5000)));
+  fs::remove(root() / "more");
+  EXPECT_TRUE(WaitFor([this] { return driver_->Subfolders() == std::vector<std::wstring>{L"sub"}; },
+                      std::chrono::milliseconds(5000)));
 }
 
 TEST_F(Win32WindowTest, EscapeAndCtrlQCloseTheWindow) {

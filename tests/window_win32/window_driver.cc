@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <thread>
@@ -225,12 +226,28 @@ void WindowDriver::ClickFile(const std::wstring& name, int clicks) {
   ClickAt(list_, remote.Read<RECT>(0), clicks);
 }
 
-void WindowDriver::ClickSubfolder(const std::wstring& name) {
+std::vector<HTREEITEM> WindowDriver::SubfolderRows() const {
   const auto next = [this](HTREEITEM from, WPARAM relation) {
     return reinterpret_cast<HTREEITEM>(::SendMessageW(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
   };
-  HTREEITEM item = next(next(nullptr, TVGN_CARET), TVGN_CHILD);
-  while (item != nullptr && FolderName(item) != name) item = next(item, TVGN_NEXT);
+  std::vector<HTREEITEM> rows;
+  for (HTREEITEM item = next(next(nullptr, TVGN_CARET), TVGN_CHILD); item != nullptr; item = next(item, TVGN_NEXT)) {
+    rows.push_back(item);
+  }
+  return rows;
+}
+
+std::vector<std::wstring> WindowDriver::Subfolders() const {
+  std::vector<std::wstring> names;
+  for (const HTREEITEM row : SubfolderRows()) names.push_back(FolderName(row));
+  return names;
+}
+
+void WindowDriver::ClickSubfolder(const std::wstring& name) {
+  const std::vector<HTREEITEM> rows = SubfolderRows();
+  const auto found =
+      std::find_if(rows.begin(), rows.end(), [&](HTREEITEM row) { return FolderName(row) == name; });
+  const HTREEITEM item = found == rows.end() ? nullptr : *found;
   if (item == nullptr) throw std::runtime_error("no such subfolder in Dir1");
   ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
   const Remote remote(memory_process_, kRemoteSize);

@@ -50,6 +50,8 @@ class WindowDriver {
 
   // One click on the file `name` in File1, or two for a double-click.
   void ClickFile(const std::wstring& name, int clicks = 1);
+  // The subfolders of the current folder in Dir1, as it lists them.
+  std::vector<std::wstring> Subfolders() const;
   // A click on the subfolder `name` of the current folder in Dir1.
   void ClickSubfolder(const std::wstring& name);
   // Presses `keys` in order, as a chord (VK_CONTROL, 'Q'), and lets them go.
@@ -60,6 +62,7 @@ class WindowDriver {
  private:
   int RowOf(const std::wstring& name) const;
   std::wstring FolderName(HTREEITEM item) const;
+  std::vector<HTREEITEM> SubfolderRows() const;
   void ClickAt(HWND control, const RECT& rect, int clicks);
 
   PROCESS_INFORMATION process_{};
