@@ -28,6 +28,8 @@ constexpr int kFile1Id = 2;
 // A scrambling's report, and news of a change in the listed folder.
 constexpr UINT kScrambled = WM_APP + 1;
 constexpr UINT kFolderChanged = WM_APP + 2;
+// A listing of File1's folder, read off the window's thread.
+constexpr UINT kListed = WM_APP + 3;
 // A burst of changes is read once, a while after it began: a file being
 // written changes with every write.
 constexpr UINT_PTR kRereadTimer = 1;
@@ -88,14 +90,14 @@ frmMain::frmMain(HWND window, HINSTANCE instance, const StartPlace& start)
     : window_(window),
       lblDone(window, instance),
       Dir1(window, instance, kDir1Id),
-      File1(window, instance, kFile1Id),
+      File1(window, instance, kFile1Id, kListed),
       watch_(window, kFolderChanged) {
   ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   Layout(static_cast<int>(::GetDpiForWindow(window_)));
   lblDone.SetStatus(kFirstText);
   // The tree tells of its new folder, and File1 follows.
   Dir1.SetPath(start.folder);
-  if (!start.file.empty()) File1.Select(lgz::PathText(start.file));
+  if (!start.file.empty()) File1.SelectWhenListed(lgz::PathText(start.file));
   ::SetFocus(File1.hwnd());
 }
 
@@ -137,6 +139,9 @@ LRESULT frmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case kScrambled:
       Scrambled(lparam);
+      return 0;
+    case kListed:
+      if (File1.Listed(wparam, lparam)) ShowListingOutcome();
       return 0;
     case kFolderChanged:
       ::SetTimer(window_, kRereadTimer, kRereadDelayMs, nullptr);
@@ -225,11 +230,12 @@ void frmMain::Notified(const NMHDR& header) {
 }
 
 void frmMain::ShowFolder(const fs::path& folder) {
-  if (folder.empty() || !File1.SetFolder(folder)) return;
-  // Watched before its notice is given; a folder that cannot be watched is
-  // read again on a timer.
+  if (folder.empty() || folder == File1.folder()) return;
+  // Watched before it is read, so that no change made during the read is
+  // lost; a folder that cannot be watched is read again on a timer. Its
+  // listing says which notice to give.
   watched_ = watch_.Watch(folder);
-  ShowListingOutcome();
+  File1.SetFolder(folder);
 }
 
 void frmMain::ShowListingOutcome() {
@@ -312,7 +318,6 @@ void frmMain::Scrambled(LPARAM report_pointer) {
 void frmMain::Reread() {
   Dir1.Reread();
   File1.Reread();
-  ShowListingOutcome();
 }
 
 }  // namespace lgz::window

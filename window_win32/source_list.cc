@@ -1,8 +1,12 @@
 #include "window_win32/source_list.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
 
 #include "format/printable.h"
+#include "platform/thread_start.h"
 #include "window_rules/name_pattern.h"
 #include "window_win32/child_control.h"
 #include "window_win32/name_order.h"
@@ -14,11 +18,18 @@ namespace {
 
 bool ListsBefore(const ListedEntry& a, const ListedEntry& b) { return NameBefore(Wide(a.name), Wide(b.name)); }
 
+FolderListing SortedListing(const std::filesystem::path& folder) {
+  FolderListing listing = ListFolder(folder, EntryKind::kFiles, kSourcePattern);
+  std::sort(listing.entries.begin(), listing.entries.end(), ListsBefore);
+  return listing;
+}
+
 }  // namespace
 
-SourceList::SourceList(HWND parent, HINSTANCE instance, int id)
+SourceList::SourceList(HWND parent, HINSTANCE instance, int id, UINT listed)
     : list_(ChildControl(parent, instance, WC_LISTVIEWW,
-                         LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS, id)) {
+                         LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS, id)),
+      listed_(listed) {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
@@ -41,27 +52,60 @@ void SourceList::Place(const Rect& pixels, HFONT font, int dpi) {
   ListView_SetColumnWidth(list_, 0, client.right - client.left);
 }
 
-bool SourceList::SetFolder(const std::filesystem::path& folder) {
-  if (folder == folder_) return false;
+void SourceList::SetFolder(const std::filesystem::path& folder) {
+  if (folder == folder_) return;
   folder_ = folder;
+  ++generation_;
+  pending_.clear();
   ListView_DeleteAllItems(list_);
   entries_.clear();
   Reread();
-  return true;
 }
 
 void SourceList::Reread() {
-  FolderListing listing = ListFolder(folder_, EntryKind::kFiles, kSourcePattern);
-  error_ = listing.error;
-  std::sort(listing.entries.begin(), listing.entries.end(), ListsBefore);
-  Fill(listing.entries, NameAt(ListView_GetNextItem(list_, -1, LVNI_SELECTED)));
+  if (reader_.joinable()) {
+    again_ = true;
+    return;
+  }
+  try {
+    reader_ = lgz::StartStandardThread(
+        [parent = ::GetParent(list_), listed = listed_, reading = generation_, folder = folder_] {
+          auto listing = std::make_unique<FolderListing>(SortedListing(folder));
+          if (::PostMessageW(parent, listed, reading, reinterpret_cast<LPARAM>(listing.get())) != 0) {
+            static_cast<void>(listing.release());
+          }
+        });
+  } catch (const std::exception&) {
+    // No thread to be had now: the folder is listed here, the window waiting.
+    const FolderListing listing = SortedListing(folder_);
+    error_ = listing.error;
+    Fill(listing.entries, NameAt(ListView_GetNextItem(list_, -1, LVNI_SELECTED)));
+  }
 }
 
-void SourceList::Select(const std::string& name) {
+bool SourceList::Listed(WPARAM reading, LPARAM listing_pointer) {
+  const std::unique_ptr<FolderListing> listing(reinterpret_cast<FolderListing*>(listing_pointer));
+  reader_.join();
+  const bool current = reading == generation_;
+  if (current) {
+    error_ = listing->error;
+    Fill(listing->entries, NameAt(ListView_GetNextItem(list_, -1, LVNI_SELECTED)));
+    if (!pending_.empty() && Select(pending_)) pending_.clear();
+  }
+  if (std::exchange(again_, false)) Reread();
+  return current;
+}
+
+void SourceList::SelectWhenListed(const std::string& name) {
+  if (!Select(name)) pending_ = name;
+}
+
+bool SourceList::Select(const std::string& name) {
   const int row = RowOf(name);
-  if (row < 0) return;
+  if (row < 0) return false;
   ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_EnsureVisible(list_, row, FALSE);
+  return true;
 }
 
 std::string SourceList::Chosen() const {
