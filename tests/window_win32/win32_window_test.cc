@@ -174,6 +174,18 @@ TEST_F(Win32WindowTest, FilesAndFoldersMadeWhileShownAreListed) {
                       std::chrono::milliseconds(5000)));
 }
 
+// A folder that is not there is said in the status line, named as the tree
+// names it, behind the warning sign; the window goes on working.
+TEST_F(Win32WindowTest, AFolderThatCannotBeListedSaysSo) {
+  driver_ = std::make_unique<WindowDriver>(fs::absolute(LGZ_WINDOW_BINARY), root() / "gone");
+  ASSERT_TRUE(driver_->found());
+  ASSERT_TRUE(WaitFor([this] { return driver_->WarningShown(); }));
+  const std::string status = PathText(driver_->Status());
+  EXPECT_EQ(status.rfind("cannot list gone: ", 0), 0U) << status;
+  EXPECT_EQ(PathText(driver_->StatusTooltip()).rfind("cannot list " + PathText(root() / "gone") + ": ", 0), 0U);
+  EXPECT_TRUE(driver_->Files().empty());
+}
+
 TEST_F(Win32WindowTest, EscapeAndCtrlQCloseTheWindow) {
   driver_->PressKeys({VK_ESCAPE});
   EXPECT_TRUE(driver_->Ended(std::chrono::milliseconds(5000)));
