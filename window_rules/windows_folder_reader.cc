@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "format/error.h"
 #include "format/path_text.h"
 #include "platform/unique_handle.h"
 #include "window_rules/folder_reader.h"
@@ -37,9 +38,15 @@ class WindowsFolderReader final : public FolderReader {
     do {
       const std::wstring name(found.cFileName);
       if (name == L"." || name == L"..") continue;
-      // A link to a folder carries the folder attribute itself.
-      entries.push_back(FolderEntry{lgz::PathText(std::filesystem::path(name)),
-                                    (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+      try {
+        // A link to a folder carries the folder attribute itself.
+        entries.push_back(FolderEntry{lgz::PathText(std::filesystem::path(name)),
+                                      (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+      } catch (const lgz::Error&) {
+        // A name with half a UTF-16 character is no text: the core can
+        // neither open nor name it, so it is not offered.
+        continue;
+      }
     } while (::FindNextFileW(search.get(), &found) != 0);
     if (const DWORD why = ::GetLastError(); why != ERROR_NO_MORE_FILES) {
       error.assign(static_cast<int>(why), std::system_category());
