@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -439,6 +440,25 @@ TEST(LineEndsTest, LineEndsBeforeCountsCrLfOnce) {
   EXPECT_EQ(LineEndsBefore("\n\n\r\r", 4), 4);
   EXPECT_EQ(LineEndsBefore("\r\n\r\n", 3), 2);
   EXPECT_EQ(LineEndsBefore("abc", 99), 0);
+}
+
+TEST(LineEndsTest, CountsAsALookAtEachByteDoes) {
+  // Long enough that the counts of many words are added up before they are
+  // summed, CR LF pairs across every edge between words.
+  std::mt19937 random(3);
+  const std::string bytes = "\r\n\r\nab";
+  std::uniform_int_distribution<std::size_t> pick(0, bytes.size() - 1);
+  for (const std::size_t length : {0u, 1u, 7u, 8u, 9u, 17u, 2039u, 2040u, 2041u, 2048u, 4097u, 20000u}) {
+    std::string text(length, 'a');
+    for (char& c : text) c = bytes[pick(random)];
+    for (const char before : {'\0', '\r', '\n'}) {
+      std::int64_t expected = 0;
+      for (std::size_t i = 0; i < text.size(); ++i) expected += IsLineEnd(i == 0 ? before : text[i - 1], text[i]) ? 1 : 0;
+      EXPECT_EQ(CountLineEnds(text, before), expected) << "length " << length << ", before " << int{before};
+    }
+    // Every byte a line end: each byte's sum at its largest.
+    EXPECT_EQ(CountLineEnds(std::string(length, '\n'), '\0'), static_cast<std::int64_t>(length));
+  }
 }
 
 TEST(LineEndsTest, LineWithinAnItemIsKnownOnlyWhenTheItemsIs) {
