@@ -5,40 +5,11 @@
 #include <string>
 
 #include "format/line_ends.h"
+#include "format/utf8.h"
 #include "format/words.h"
 
 namespace lgz {
 namespace {
-
-// The length of the UTF-8 character at the start of `text` (which starts
-// with a byte of 0x80 or more), or 0 when it is none: overlong forms,
-// surrogates and code points past U+10FFFF are not UTF-8.
-std::size_t Utf8Character(std::string_view text) {
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char first = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
 
 // Where the first byte of 0x80 or more in `text` is, from `from` on, or
 // text.size(). Eight bytes are looked at a time: most text is ASCII, and a
@@ -82,16 +53,12 @@ bool IsAscii(std::string_view text) {
 
 template <typename Line>
 void ContentWarnings::Scan(std::string_view text, Line line) {
-  if (!all_utf8_ || IsAscii(text)) return;
-  for (std::size_t i = NextNonAscii(text, 0); i < text.size(); i = NextNonAscii(text, i)) {
-    const std::size_t length = Utf8Character(text.substr(i));
-    if (length == 0) {
-      all_utf8_ = false;
-      return;
-    }
-    if (!first_non_ascii_line_) first_non_ascii_line_ = LineWithin(line(), text, i);
-    i += length;
+  if (!all_utf8_) return;
+  if (!first_non_ascii_line_) {
+    if (IsAscii(text)) return;
+    first_non_ascii_line_ = LineWithin(line(), text, NextNonAscii(text, 0));
   }
+  all_utf8_ = IsUtf8(text);
 }
 
 void ContentWarnings::AddString(std::string_view text, std::int64_t line) {
