@@ -101,9 +101,7 @@ void SourceItemReader::Open(const std::filesystem::path& path) {
   // find a line: its lines are counted as it is read.
   can_read_again_ = file_->Identity() != FileIdentity{};
   counting_lines_ = !can_read_again_;
-  counted_offset_ = 0;
-  counted_line_ = 1;
-  counted_before_ = '\0';
+  counted_ = LineCount();
   if (Available(kByteOrderMarkSize) >= kByteOrderMarkSize &&
       std::memcmp(buffer_->bytes + begin_, kByteOrderMark, kByteOrderMarkSize) == 0) {
     begin_ += kByteOrderMarkSize;
@@ -291,58 +289,64 @@ std::size_t SourceItemReader::Refill(std::size_t wanted) {
 }
 
 std::int64_t SourceItemReader::LineAt(std::uint64_t offset) {
-  if (counting_lines_ && counted_offset_ <= offset) {
+  if (counting_lines_ && counted_.offset <= offset) {
     CountLinesInBuffer(offset);
-    return counted_line_;
+    return counted_.line;
   }
-  return can_read_again_ ? CountLinesFromTheStart(offset) : 0;
+  return can_read_again_ ? CountLinesFromTheStart(offset, true) : 0;
+}
+
+std::int64_t SourceItemReader::LineOf(const ItemMark& item) {
+  if (item.line != 0) return item.line;
+  if (counting_lines_ && counted_.offset <= item.offset) return LineAt(item.offset);
+  return can_read_again_ ? CountLinesFromTheStart(item.offset, false) : 0;
 }
 
 void SourceItemReader::CountLinesInBuffer(std::uint64_t offset) {
-  const auto from = static_cast<std::size_t>(counted_offset_ - buffer_start_);
+  const auto from = static_cast<std::size_t>(counted_.offset - buffer_start_);
   const auto to = static_cast<std::size_t>(offset - buffer_start_);
   if (from >= to) return;
-  counted_line_ += CountLineEnds(std::string_view(buffer_->bytes + from, to - from), counted_before_);
-  counted_before_ = buffer_->bytes[to - 1];
-  counted_offset_ = offset;
+  counted_.line += CountLineEnds(std::string_view(buffer_->bytes + from, to - from), counted_.before);
+  counted_.before = buffer_->bytes[to - 1];
+  counted_.offset = offset;
 }
 
 void SourceItemReader::CountLinesClosedUp(const char* start, const char* text_end, const char* stop) {
   CountLinesInBuffer(buffer_start_ + static_cast<std::uint64_t>(start - buffer_->bytes));
   const std::string_view text(start, static_cast<std::size_t>(text_end - start));
-  counted_line_ += CountLineEnds(text, counted_before_);
-  counted_before_ = text.back();
-  counted_offset_ = buffer_start_ + static_cast<std::uint64_t>(stop - buffer_->bytes);
+  counted_.line += CountLineEnds(text, counted_.before);
+  counted_.before = text.back();
+  counted_.offset = buffer_start_ + static_cast<std::uint64_t>(stop - buffer_->bytes);
 }
 
-std::int64_t SourceItemReader::CountLinesFromTheStart(std::uint64_t offset) {
+std::int64_t SourceItemReader::CountLinesFromTheStart(std::uint64_t offset, bool count_on) {
   // Read as far as this reader has read, so that counting can go on in the
   // buffer from there.
+  LineCount count;
   std::int64_t line_at_offset = 0;
-  counted_offset_ = 0;
-  counted_line_ = 1;
-  counted_before_ = '\0';
-  counting_lines_ = false;
   try {
     const std::unique_ptr<SequentialFile> file = files_.OpenForReading(path_);
     constexpr std::size_t kBlock = std::size_t{1} << 16;
     const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
-    const std::uint64_t stop = Offset();
+    const std::uint64_t stop = count_on ? Offset() : offset;
     for (const std::uint64_t until : {offset, stop}) {
-      while (counted_offset_ < until) {
+      while (count.offset < until) {
         const std::size_t got =
-            file->Read(block.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, until - counted_offset_)));
+            file->Read(block.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, until - count.offset)));
         if (got == 0) return 0;  // the file has changed since
-        counted_line_ += CountLineEnds(std::string_view(block.get(), got), counted_before_);
-        counted_before_ = block[got - 1];
-        counted_offset_ += got;
+        count.line += CountLineEnds(std::string_view(block.get(), got), count.before);
+        count.before = block[got - 1];
+        count.offset += got;
       }
-      if (line_at_offset == 0) line_at_offset = counted_line_;
+      if (line_at_offset == 0) line_at_offset = count.line;
     }
   } catch (const Error&) {
     return 0;
   }
-  counting_lines_ = true;
+  if (count_on) {
+    counted_ = count;
+    counting_lines_ = true;
+  }
   return line_at_offset;
 }
 

@@ -69,6 +69,17 @@ class SourceItemReader {
   // reader counts the lines of what it reads. A source that cannot be read
   // again (standard input) has its lines counted as it is read.
   std::int64_t item_line();
+  // The item last read, to ask its line later (LineOf), once this reader has
+  // read on: `line` is 0 until counted.
+  struct ItemMark {
+    std::uint64_t offset = 0;
+    std::int64_t line = 0;
+  };
+  ItemMark item_mark() const { return {item_offset_, item_line_}; }
+  // The line of the item that `item` marks: counted, unless it was, in a
+  // second reading of the file up to the item alone, which leaves this
+  // reader's counting as it was. 0 when the file cannot be read again.
+  std::int64_t LineOf(const ItemMark& item);
   // The line that holds the end of the file, once ReadString() found no item.
   std::int64_t end_line() { return LineAt(Offset()) - (after_line_end_ ? 1 : 0); }
 
@@ -105,9 +116,11 @@ class SourceItemReader {
   // The same when the bytes from `start` to `stop` have been closed up to end
   // at `text_end`: over the text, which holds the line ends they held.
   void CountLinesClosedUp(const char* start, const char* text_end, const char* stop);
-  // Counts the lines in a second reading of the file, from its start to as
-  // far as this reader has read, and returns the line at `offset`.
-  std::int64_t CountLinesFromTheStart(std::uint64_t offset);
+  // Counts the lines in a second reading of the file from its start and
+  // returns the line at `offset`. With `count_on`, reads on as far as this
+  // reader has read, and the reader counts the lines of what it reads from
+  // then on.
+  std::int64_t CountLinesFromTheStart(std::uint64_t offset, bool count_on);
   [[noreturn]] void Fail(const std::string& message, std::int64_t line) const;
 
   ReadableFiles& files_;
@@ -148,13 +161,16 @@ class SourceItemReader {
   std::size_t item_length_ = 0;
   std::uint64_t item_offset_ = 0;
   std::int64_t item_line_ = 0;  // 0 until counted
-  // Lines, once counted: `counted_line_` is the line at `counted_offset_`,
-  // which lies in the buffer, and `counted_before_` the byte before it.
+  // Lines, once counted: `line` is the line at `offset`, which lies in the
+  // buffer, and `before` the byte before it.
+  struct LineCount {
+    std::uint64_t offset = 0;
+    std::int64_t line = 1;
+    char before = '\0';
+  };
   bool can_read_again_ = true;
   bool counting_lines_ = false;
-  std::uint64_t counted_offset_ = 0;
-  std::int64_t counted_line_ = 1;
-  char counted_before_ = '\0';
+  LineCount counted_;
 };
 
 }  // namespace lgz

@@ -51,22 +51,22 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-template <typename Line>
-void ContentWarnings::Scan(std::string_view text, Line line) {
+void ContentWarnings::Scan(std::string_view text, const SourceItemReader::ItemMark& item) {
   if (!all_utf8_) return;
-  if (!first_non_ascii_line_) {
+  if (!first_non_ascii_) {
     if (IsAscii(text)) return;
-    first_non_ascii_line_ = LineWithin(line(), text, NextNonAscii(text, 0));
+    first_non_ascii_ = FirstNonAscii{item, LineEndsBefore(text, NextNonAscii(text, 0))};
   }
   all_utf8_ = IsUtf8(text);
 }
 
 void ContentWarnings::AddString(std::string_view text, std::int64_t line) {
-  Scan(text, [line] { return line; });
+  Scan(text, {0, line});
 }
 
 void ContentWarnings::AddString(std::string_view text, SourceItemReader& source) {
-  Scan(text, [&source] { return source.item_line(); });
+  source_ = &source;
+  Scan(text, source.item_mark());
 }
 
 void ContentWarnings::ReadRest(SourceItemReader& source, std::int32_t count) {
@@ -87,8 +87,10 @@ void ContentWarnings::ReadRest(SourceItemReader& source, std::int32_t count) {
 
 std::vector<Warning> ContentWarnings::Take(const std::filesystem::path& path) {
   std::vector<Warning> warnings;
-  if (all_utf8_ && first_non_ascii_line_) {
-    warnings.push_back({path, *first_non_ascii_line_,
+  if (all_utf8_ && first_non_ascii_) {
+    const SourceItemReader::ItemMark& item = first_non_ascii_->item;
+    const std::int64_t item_line = source_ == nullptr ? item.line : source_->LineOf(item);
+    warnings.push_back({path, item_line == 0 ? 0 : item_line + first_non_ascii_->line_ends,
                         "the text is UTF-8 and is written byte for byte, so a program that reads a single-byte code "
                         "page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE"});
   }

@@ -22,7 +22,8 @@ class ContentWarnings {
   // Each string as read, before anything is done to it.
   void AddString(std::string_view text, std::int64_t line);
   // The same for the string last read from `source`, whose line is asked of
-  // it only when a warning needs it: counting lines costs a reading.
+  // it only when the warning is taken: counting lines costs a reading, and
+  // from then on a look at every byte read.
   void AddString(std::string_view text, SourceItemReader& source);
   // After the count's strings: reads the rest of `source` for more items.
   // Empty ones (a blank line at the end) are not counted.
@@ -31,13 +32,17 @@ class ContentWarnings {
   std::vector<Warning> Take(const std::filesystem::path& path);
 
  private:
-  // `line()` gives the line the text starts on. A template, not a
-  // std::function: it is called for every string.
-  template <typename Line>
-  void Scan(std::string_view text, Line line);
+  void Scan(std::string_view text, const SourceItemReader::ItemMark& item);
 
+  // The first character beyond ASCII: the item it is in, and the line ends
+  // of the item before it.
+  struct FirstNonAscii {
+    SourceItemReader::ItemMark item;
+    std::int64_t line_ends = 0;
+  };
   bool all_utf8_ = true;
-  std::optional<std::int64_t> first_non_ascii_line_;
+  std::optional<FirstNonAscii> first_non_ascii_;
+  SourceItemReader* source_ = nullptr;
   std::int64_t extra_items_ = 0;
   std::int64_t first_extra_line_ = 0;
   bool extra_unreadable_ = false;

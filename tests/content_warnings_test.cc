@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "format/source_item_reader.h"
+#include "platform/forwarding_file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace lgz {
 namespace {
@@ -80,6 +86,66 @@ TEST(ContentWarningsTest, TheLineIsThatOfTheFirstCharacterBeyondAscii) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].line, 7);
   EXPECT_EQ(found[0].path, "FR.TXT");
+}
+
+// Counts how often each source is opened: each opening past the first is
+// a reading again to count lines.
+class CountingFileSystem final : public ForwardingFileSystem {
+ public:
+  explicit CountingFileSystem(FileSystem& base) : ForwardingFileSystem(base) {}
+  std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override {
+    ++openings;
+    return ForwardingFileSystem::OpenForReading(path);
+  }
+  int openings = 0;
+};
+
+struct ReadWarnings {
+  std::vector<std::int64_t> lines;
+  int openings;
+};
+
+// The warnings' lines for `content`, read as the job reads a source: the
+// count, its strings, then the rest.
+ReadWarnings WarningsOfSource(const std::string& content) {
+  MemoryFileSystem memory;
+  memory.SetFile("FR.TXT", content);
+  CountingFileSystem files(memory);
+  SourceItemReader reader(files);
+  reader.Open("FR.TXT");
+  ContentWarnings warnings;
+  const std::int32_t count = reader.ReadCount();
+  for (std::int32_t number = 0; number < count; ++number) warnings.AddString(*reader.ReadString(), reader);
+  warnings.ReadRest(reader, count);
+  ReadWarnings read{{}, 0};
+  for (const Warning& warning : warnings.Take("FR.TXT")) read.lines.push_back(warning.line);
+  read.openings = files.openings;
+  return read;
+}
+
+TEST(ContentWarningsTest, LinesOfASourceAreCountedOnlyForTheWarning) {
+  // Far enough into the source that the line lies behind the reader's
+  // buffer by the time the warning is taken.
+  std::string long_ascii = "100001\r\n";
+  for (int line = 0; line < 100000; ++line) long_ascii += "\"some text, in ASCII\"\r\n";
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<std::int64_t> lines;
+    int openings;  // 2: read again for a line
+  } cases[] = {
+      {"UTF-8 on a later line of a quoted string", "2\r\nabc\r\n\"x\r\ny\n\xC3\xA9\"\r\n", {5}, 2},
+      {"and more items after the count's strings", "1\r\n\xC3\xA9\r\nmore\r\n", {2, 3}, 3},
+      {"UTF-8 deep in a long source", long_ascii + "\"\xE6\x97\xA5\"\r\n", {100002}, 2},
+      {"then more items", long_ascii + "\xE6\x97\xA5\r\na\r\nb\r\n", {100002, 100003}, 3},
+      {"UTF-8 then a string that is none: no line asked", "2\r\n\xC3\xA9\r\n\xE9\r\n", {}, 1},
+      {"ASCII only", "1\r\nabc\r\n", {}, 1},
+  };
+  for (const auto& c : cases) {
+    const ReadWarnings read = WarningsOfSource(c.content);
+    EXPECT_EQ(read.lines, c.lines) << c.name;
+    EXPECT_EQ(read.openings, c.openings) << c.name;
+  }
 }
 
 }  // namespace

@@ -391,7 +391,9 @@ TEST(ReadAgainTest, AFaultWhoseLineCannotBeCountedNamesNone) {
        "FR.TXT: a string starts with a double quote but its closing quote is missing"},
       {"UnmappableCharacterOnTheItemsSecondLine", "2\r\nok\r\n\"a\r\n\xE4\xB8\xAD\"\r\n", to_cp1252,
        "FR.TXT: string 2: the character U+4E2D has no code in CP1252"},
-      {"Utf8OnTheItemsSecondLine", "1\r\n\"a\r\n\xC3\xA9\"\r\n", with_warnings,
+      // The item starts past the bytes that the fault lets through, as its
+      // line is counted up to the item alone.
+      {"Utf8OnTheItemsSecondLine", "001\r\n\"a\r\n\xC3\xA9\"\r\n", with_warnings,
        "FR.TXT: warning: the text is UTF-8 and is written byte for byte, so a program that reads a single-byte "
        "code page shows other characters; convert it with --from-code UTF-8 --to-code CODEPAGE"},
   };
