@@ -135,18 +135,32 @@ class Ssse3Check {
       : first_high_(Load(kFirstHigh.data())),
         first_low_(Load(kFirstLow.data())),
         second_high_(Load(kSecondHigh.data())),
-        complete_up_to_(Load(kCompleteUpTo.data())),
         errors_(_mm_setzero_si128()),
-        previous_(_mm_setzero_si128()),
-        incomplete_(_mm_setzero_si128()) {}
+        previous_(_mm_setzero_si128()) {}
 
-  [[gnu::target("ssse3")]] void Add(__m128i block) {
-    if (_mm_movemask_epi8(block) == 0) {
-      errors_ = _mm_or_si128(errors_, incomplete_);
-      incomplete_ = _mm_setzero_si128();
-      previous_ = block;
+  // Four blocks, ASCII or not: a test for each block alone would be
+  // mispredicted in text such as French, where one block in two or three
+  // holds an accented letter.
+  [[gnu::target("ssse3")]] void AddFour(const char* bytes) {
+    constexpr std::size_t kBlock = sizeof(__m128i);
+    const __m128i any = _mm_or_si128(_mm_or_si128(Load(bytes), Load(bytes + kBlock)),
+                                     _mm_or_si128(Load(bytes + 2 * kBlock), Load(bytes + 3 * kBlock)));
+    if (_mm_movemask_epi8(any) == 0) {
+      errors_ = _mm_or_si128(errors_, Incomplete());
+      previous_ = Load(bytes + 3 * kBlock);
       return;
     }
+    for (std::size_t block = 0; block < 4; ++block) Add(Load(bytes + block * kBlock));
+  }
+
+  // After the last block, which must be followed by none.
+  [[gnu::target("ssse3")]] bool Valid() const {
+    const __m128i errors = _mm_or_si128(errors_, Incomplete());
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) == 0xFFFF;
+  }
+
+ private:
+  [[gnu::target("ssse3")]] void Add(__m128i block) {
     const __m128i low_nibbles = _mm_set1_epi8(0x0F);
     const __m128i before1 = _mm_alignr_epi8(block, previous_, 15);
     const __m128i first_high = _mm_shuffle_epi8(first_high_, _mm_and_si128(_mm_srli_epi16(before1, 4), low_nibbles));
@@ -159,36 +173,31 @@ class Ssse3Check {
     const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(block, previous_, 13), _mm_set1_epi8(0xF0 - 0x80));
     const __m128i must_continue = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
     errors_ = _mm_or_si128(errors_, _mm_xor_si128(must_continue, pairs));
-    incomplete_ = _mm_subs_epu8(block, complete_up_to_);
     previous_ = block;
   }
 
-  // After the last block, which must be followed by none.
-  [[gnu::target("ssse3")]] bool Valid() const {
-    const __m128i errors = _mm_or_si128(errors_, incomplete_);
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) == 0xFFFF;
+  // Lead bytes among the last block's last three that the block does not
+  // hold to their end: errors unless the next block continues them.
+  [[gnu::target("ssse3")]] __m128i Incomplete() const {
+    return _mm_subs_epu8(previous_, Load(kCompleteUpTo.data()));
   }
 
- private:
   __m128i first_high_;
   __m128i first_low_;
   __m128i second_high_;
-  __m128i complete_up_to_;
   __m128i errors_;
   __m128i previous_;
-  __m128i incomplete_;
 };
 
 [[gnu::target("ssse3")]] bool IsUtf8Ssse3(std::string_view text) {
-  constexpr std::size_t kBlock = sizeof(__m128i);
+  constexpr std::size_t kFour = 4 * sizeof(__m128i);
   Ssse3Check check;
   std::size_t at = 0;
-  for (; at + kBlock <= text.size(); at += kBlock) check.Add(Load(text.data() + at));
-  // The rest, followed by zeros: ASCII, which ends any character the text
-  // cuts short as the end of the text does.
-  std::array<char, kBlock> rest{};
+  for (; at + kFour <= text.size(); at += kFour) check.AddFour(text.data() + at);
+  // The rest, followed by zeros, which are ASCII.
+  std::array<char, kFour> rest{};
   std::copy(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), rest.begin());
-  check.Add(Load(rest.data()));
+  check.AddFour(rest.data());
   return check.Valid();
 }
 
