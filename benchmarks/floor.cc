@@ -46,7 +46,11 @@ std::string TargetOf(const std::string& source) { return source.substr(0, source
 
 std::string TemporaryOf(const std::string& target) {
   const std::filesystem::path path(target);
-  return (path.parent_path() / ("." + path.filename().string() + ".floor")).string();
+  // Appended, not joined with operator+, for GCC 12's false -Wrestrict.
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".floor";
+  return (path.parent_path() / name).string();
 }
 
 struct alignas(4096) Block {
