@@ -12,7 +12,9 @@
 // disk, renamed over it, and its folder flushed; but the flushes of all files
 // are batched, as a scrambler of many files may: every new file is written,
 // then they are flushed from several threads at once, renamed, and each
-// distinct folder is flushed once.
+// distinct folder is flushed once. As lgz does, each mebibyte written is
+// handed to the disk at once (sync_file_range), so that the disk works while
+// the rest is made and the flush waits only for the tail.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,6 +38,8 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 17;
 constexpr unsigned char kKey = 0xA5;
 // As many as lgz flushes at once.
 constexpr unsigned kFlushThreads = 8;
+// As much as lgz writes at a time, and starts writing back.
+constexpr std::size_t kWriteBackEvery = std::size_t{1} << 20;
 
 [[noreturn]] void Die(const std::string& what) {
   std::fprintf(stderr, "lgz_floor: %s: %s\n", what.c_str(), std::strerror(errno));
@@ -57,10 +61,13 @@ struct alignas(4096) Block {
   char bytes[kBlockSize];
 };
 
-// Reads `source`, scrambles it and writes it to `fd`.
-void Scramble(const std::string& source, int fd, Block& block) {
+// Reads `source`, scrambles it and writes it to `fd`; with `write_back`,
+// starts writing each mebibyte back to the disk.
+void Scramble(const std::string& source, int fd, Block& block, bool write_back) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) Die(source);
+  off_t written_back = 0;
+  off_t size_written = 0;
   for (;;) {
     const ssize_t got = ::read(in, block.bytes, sizeof block.bytes);
     if (got < 0) Die(source);
@@ -72,6 +79,14 @@ void Scramble(const std::string& source, int fd, Block& block) {
       if (put < 0) Die("write");
       written += static_cast<std::size_t>(put);
     }
+    size_written += got;
+    if (write_back && size_written - written_back >= static_cast<off_t>(kWriteBackEvery)) {
+      ::sync_file_range(fd, written_back, size_written - written_back, SYNC_FILE_RANGE_WRITE);
+      written_back = size_written;
+    }
+  }
+  if (write_back && size_written > written_back) {
+    ::sync_file_range(fd, written_back, size_written - written_back, SYNC_FILE_RANGE_WRITE);
   }
   ::close(in);
 }
@@ -81,7 +96,7 @@ void Plain(const std::vector<std::string>& sources, Block& block) {
     const std::string target = TargetOf(source);
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) Die(target);
-    Scramble(source, fd, block);
+    Scramble(source, fd, block, false);
     if (::close(fd) != 0) Die(target);
   }
 }
@@ -92,7 +107,7 @@ void Durable(const std::vector<std::string>& sources, Block& block) {
     const std::string temporary = TemporaryOf(TargetOf(source));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) Die(temporary);
-    Scramble(source, fd, block);
+    Scramble(source, fd, block, true);
     fds.push_back(fd);
   }
   std::atomic<std::size_t> next{0};
