@@ -1,8 +1,8 @@
 // Writes a language source made up for measuring:
-//   lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT [SEED [QUOTE_EVERY]]]
+//   lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT [SEED [QUOTE_EVERY [utf8]]]]
 // with COUNT strings (32766 unless given) of MIN_LENGTH to MAX_LENGTH
-// characters each, made from SEED (1), with a double quote every QUOTE_EVERY
-// characters (none).
+// bytes each, made from SEED (1), with a double quote every QUOTE_EVERY
+// bytes (none, 0), in Latin-1 or, given utf8, in UTF-8.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -23,10 +23,11 @@ bool Parse(std::string_view text, Number& number) {
 
 int main(int argc, char** argv) {
   lgz::bench::SourceShape shape;
-  if (argc < 4 || argc > 7 || !Parse(argv[2], shape.min_length) || !Parse(argv[3], shape.max_length) ||
+  if (argc == 8) shape.utf8 = std::string_view(argv[7]) == "utf8";
+  if (argc < 4 || argc > 8 || (argc == 8 && !shape.utf8) || !Parse(argv[2], shape.min_length) || !Parse(argv[3], shape.max_length) ||
       shape.min_length > shape.max_length || (argc > 4 && !Parse(argv[4], shape.count)) ||
       (argc > 5 && !Parse(argv[5], shape.seed)) || (argc > 6 && !Parse(argv[6], shape.quote_every))) {
-    std::cerr << "usage: lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT [SEED [QUOTE_EVERY]]]\n";
+    std::cerr << "usage: lgz_make_source PATH MIN_LENGTH MAX_LENGTH [COUNT [SEED [QUOTE_EVERY [utf8]]]]\n";
     return 2;
   }
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);

@@ -12,6 +12,7 @@
 #include "format/convert.h"
 #include "format/scrambled_file_writer.h"
 #include "format/source_item_reader.h"
+#include "format/utf8.h"
 #include "jobs/scramble_language_file.h"
 #include "platform/testing/memory_file_system.h"
 
@@ -55,16 +56,19 @@ const std::string& Source() {
   return source;
 }
 
-// The source's strings, read once, for the parts that come after the reader.
+// The strings of `source`, read once, for the parts that come after the
+// reader.
+std::vector<std::string> StringsOf(const std::string& source) {
+  DiscardingFileSystem file_system(source);
+  SourceItemReader reader(file_system);
+  reader.Open(kSourceName);
+  std::vector<std::string> texts(static_cast<std::size_t>(reader.ReadCount()));
+  for (std::string& text : texts) text = std::string(*reader.ReadString());
+  return texts;
+}
+
 const std::vector<std::string>& Strings() {
-  static const std::vector<std::string> strings = [] {
-    DiscardingFileSystem file_system(Source());
-    SourceItemReader reader(file_system);
-    reader.Open(kSourceName);
-    std::vector<std::string> texts(static_cast<std::size_t>(reader.ReadCount()));
-    for (std::string& text : texts) text = std::string(*reader.ReadString());
-    return texts;
-  }();
+  static const std::vector<std::string> strings = StringsOf(Source());
   return strings;
 }
 
@@ -115,6 +119,19 @@ void BM_ScrambledFileWriter(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * TotalSize(strings));
 }
 BENCHMARK(BM_ScrambledFileWriter)->Unit(benchmark::kMillisecond);
+
+// The check for the UTF-8 warning, each way this processor can take, over
+// the same strings in UTF-8: French, Russian and Japanese.
+void BM_IsUtf8(benchmark::State& state) {
+  static const std::vector<std::string> strings = StringsOf(GenerateSource(SourceShape{.utf8 = true}));
+  const auto is_utf8 = Utf8Checks()[static_cast<std::size_t>(state.range(0))].is_utf8;
+  for (auto _ : state) {
+    for (const std::string& text : strings) benchmark::DoNotOptimize(is_utf8(text));
+  }
+  state.SetLabel(Utf8Checks()[static_cast<std::size_t>(state.range(0))].name);
+  state.SetBytesProcessed(state.iterations() * TotalSize(strings));
+}
+BENCHMARK(BM_IsUtf8)->DenseRange(0, static_cast<std::int64_t>(Utf8Checks().size()) - 1)->Unit(benchmark::kMillisecond);
 
 // The whole job: reader, Convert and writer together.
 void BM_ConvertLanguageFile(benchmark::State& state) {

@@ -8,8 +8,10 @@
 #include <string_view>
 
 // Language sources made up for measuring: the count line, then `count`
-// quoted strings of Latin-1 text with commas, accented letters and, when
-// asked, double quotes, one per line, CR LF. The same shape and seed always give the same bytes.
+// quoted strings of text with commas, letters beyond ASCII and, when asked,
+// double quotes, one per line, CR LF. The text is in Latin-1, or in UTF-8 as
+// translations into French, Russian and Japanese give it: one, two and three
+// bytes to a character. The same shape and seed always give the same bytes.
 namespace lgz::bench {
 
 struct SourceShape {
@@ -19,6 +21,7 @@ struct SourceShape {
   std::uint32_t seed = 1;
   // A double quote, written doubled, every this many characters; 0 for none.
   std::size_t quote_every = 0;
+  bool utf8 = false;
 };
 
 // Hands the source to `write` in pieces of about a mebibyte, so that a source
