@@ -47,30 +47,48 @@ trap cleanup EXIT
 # Runs the commands (command lines) by turns, `runs` times each after two
 # rounds of warm-up, with `prepare` before every run, and prints the median
 # time of each in milliseconds, then for each command after the first the
-# median of the paired ratios first / that one: a round's commands run close
-# together, so that the load of a shared machine weighs on both alike.
+# paired ratios first / that one, as their median and quartiles ("1.02
+# (0.98–1.05)"): a round's commands run close together, so that the load of
+# a shared machine weighs on both alike, and each round starts with the next
+# command, so that none always runs first, after the preparation, or last.
+# What the commands print is not shown: the sources were checked before.
 paired() {
   local prepare=$1
   shift
-  local times round command start end
+  local times round turn command start end
   times=$(mktemp -d)
   for ((round = -2; round < runs; round++)); do
-    for command in $(seq 0 $(($# - 1))); do
+    for ((turn = 0; turn < $#; turn++)); do
+      command=$(((round + 2 + turn) % $#))
       eval "$prepare"
       local line=("$@")
       start=$EPOCHREALTIME
-      eval "${line[command]}" >/dev/null
+      eval "${line[command]}" >/dev/null 2>&1
       end=$EPOCHREALTIME
       ((round < 0)) || awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }' >>"$times/$command"
     done
   done
   for command in $(seq 0 $(($# - 1))); do median <"$times/$command"; done
-  for command in $(seq 1 $(($# - 1))); do paste "$times/0" "$times/$command" | awk '{ print $1 / $2 }' | median; done
+  for command in $(seq 1 $(($# - 1))); do paste "$times/0" "$times/$command" | awk '{ print $1 / $2 }' | spread; done
   rm -rf "$times"
 }
 
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { printf "%.2f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# The median of the numbers read, one a line.
+median() { quantiles 0.5; }
+# Their median and quartiles, as "median (first-third)".
+spread() { quantiles 0.5 0.25 0.75 | awk '{ printf "%s (%s–%s)\n", $1, $2, $3 }'; }
+# The quantiles asked for, on one line, each between the two values around
+# it, weighed by distance.
+quantiles() {
+  sort -g | awk -v asked="$*" '{ v[NR] = $1 }
+    END {
+      n = split(asked, q, " ")
+      for (i = 1; i <= n; i++) {
+        at = 1 + q[i] * (NR - 1); low = int(at); high = low + (at > low)
+        printf "%s%.2f", (i > 1 ? " " : ""), v[low] + (at - low) * (v[high] - v[low])
+      }
+      print ""
+    }'
 }
 
 mib() { awk -v bytes="$(du -cb "$@" | tail -1 | cut -f1)" 'BEGIN { printf "%.1f", bytes / 1048576 }'; }
@@ -79,8 +97,8 @@ peak_rss_mib() {
 }
 
 # One table row: the work, lgz's median, the floor's, the median paired
-# ratio, the goal.
-row() { echo "| $1 | $2 | $3 | **$4** | $5 |"; }
+# ratio with its quartiles, the goal.
+row() { echo "| $1 | $2 | $3 | **${4%% *}** ${4#* } | $5 |"; }
 
 echo "Generating the sources in $data ..."
 # 32766 strings each, the most a file can count: 1 000 to 3 000 characters
@@ -89,6 +107,10 @@ echo "Generating the sources in $data ..."
 "$make_source" "$data/S64.TXT" 1000 3000
 "$make_source" "$data/Q64.TXT" 1000 3000 32766 1 72
 "$make_source" "$data/S256.TXT" 4000 12000
+# In UTF-8, as translations into French, Russian and Japanese give it: one,
+# two and three bytes to a character, every one of them checked for the
+# UTF-8 warning.
+"$make_source" "$data/W64.TXT" 1000 3000 32766 1 0 utf8
 # The same strings in ASCII, as most sources in English are: every byte is
 # looked at for text beyond ASCII. Then as unquoted items, without their
 # quotes, commas and outer blanks, so that each ends at its line end.
@@ -111,14 +133,14 @@ echo "## The parts in memory"
 
 # Figures of a wrong scrambling would mean nothing: the files must read back,
 # the unquoted items as the same strings in quotes.
-for source in "$data/S64.TXT" "$data/Q64.TXT" "$data/A64.TXT" "$data/U64.TXT"; do
+for source in "$data/S64.TXT" "$data/Q64.TXT" "$data/A64.TXT" "$data/U64.TXT" "$data/W64.TXT"; do
   "$lgz" scramble "$source" >/dev/null
   unquote=cat
   [[ $source == */U64.TXT ]] && unquote="tr -d \""
   "$lgz" unscramble "${source%TXT}lgz" | $unquote | cmp -s - "$source" || { echo "$source does not read back" >&2; exit 1; }
 done
 # Nor would a floor that does not write the same bytes.
-for name in S64 A64; do
+for name in S64 A64 W64; do
   mv "$data/$name.lgz" "$data/$name.lgz.lgz"
   "$record_floor" "$data/$name.TXT"
   cmp -s "$data/$name.lgz" "$data/$name.lgz.lgz" || { echo "lgz_record_floor writes other bytes than lgz" >&2; exit 1; }
@@ -128,10 +150,10 @@ done
 echo
 echo "## lgz scramble beside its floor, median of $runs runs"
 echo
-echo "| work | lgz ms | floor ms | lgz / floor | goal |"
+echo "| work | lgz ms | floor ms | lgz / floor (quartiles) | goal |"
 echo "|---|---|---|---|---|"
 if $have_tmpfs; then
-  for name in Q64 S64 A64 U64; do
+  for name in Q64 S64 A64 W64 U64; do
     cp "$data/$name.TXT" "$tmpfs/$name.TXT"
     source=$tmpfs/$name.TXT
     size=$(mib "$source")
@@ -139,15 +161,17 @@ if $have_tmpfs; then
       Q64)
         mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $source" "$floor $source")
         row "$size MiB, one \"\" in 73 bytes, tmpfs; floor: read, XOR, write" "${t[@]}" "1.4" ;;
-      S64 | A64)
+      S64 | A64 | W64)
         mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $source" "$floor $source" \
           "$record_floor $source")
-        if [[ $name == S64 ]]; then
-          row "$size MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[0]}" "${t[1]}" "${t[3]}" "1.1"
-        else
-          row "the same in ASCII" "${t[0]}" "${t[1]}" "${t[3]}" "1.1"
-        fi
-        row "the same; floor: lgz_record_floor, one record at a time" "${t[0]}" "${t[2]}" "${t[4]}" "" ;;
+        case $name in
+          S64) row "$size MiB, no doubled quotes, tmpfs; floor: read, XOR, write" "${t[0]}" "${t[1]}" "${t[3]}" "1.1" ;;
+          A64) row "the same in ASCII" "${t[0]}" "${t[1]}" "${t[3]}" "1.1" ;;
+          W64) row "$size MiB in UTF-8 (French, Russian, Japanese), tmpfs" "${t[0]}" "${t[1]}" "${t[3]}" "1.2" ;;
+        esac
+        goal=""
+        [[ $name == W64 ]] && goal="1.1"
+        row "the same; floor: lgz_record_floor, one record at a time" "${t[0]}" "${t[2]}" "${t[4]}" "$goal" ;;
       U64)
         mapfile -t t < <(paired "rm -f $tmpfs/$name.lgz" "$lgz scramble $source" "$floor $source")
         row "the same unquoted, one string per line ($size MiB)" "${t[@]}" "1.1" ;;
