@@ -17,6 +17,7 @@
 #include "format/source_item_reader.h"
 #include "jobs/scramble_into_new_file.h"
 #include "platform/atomic_file.h"
+#include "platform/processors.h"
 
 namespace lgz {
 namespace {
@@ -25,9 +26,9 @@ namespace {
 // written and being put in place: a batch's two descriptors a file stay well
 // below the usual limit of 1024 open files per process.
 constexpr std::size_t kFilesPerBatch = 256;
-// Scrambling is short work per file; flushing is mostly waiting for the disk,
-// which commits the flushes of several files together.
-constexpr unsigned kMaxScramblingThreads = 4;
+// Scrambling is work for the processors, one thread on each that this
+// process may use; flushing is mostly waiting for the disk, which commits
+// the flushes of several files together.
 constexpr unsigned kFlushingThreads = 8;
 
 // Calls `work(worker, item)` for every item below `items`, on up to `threads`
@@ -66,8 +67,6 @@ void ForEachItem(std::size_t items, unsigned threads, const StartThread& start_t
   run(0);
   for (std::jthread& helper : helpers) helper.join();
 }
-
-unsigned ScramblingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxScramblingThreads); }
 
 // One source on its way: its outcome, how it failed, if it did, and its new
 // file until it is in place. The failure becomes the outcome's error on the
@@ -176,7 +175,7 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
 void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const ScrambleOptions& options,
                              const std::function<void(const FileOutcome&)>& report, FileSystem& file_system,
                              const StartThread& start_thread) {
-  std::vector<std::unique_ptr<Scrambler>> scramblers(ScramblingThreads());
+  std::vector<std::unique_ptr<Scrambler>> scramblers(UsableProcessors());
   for (std::size_t first = 0; first < jobs.size(); first += kFilesPerBatch) {
     const std::span<const ScrambleJob> batch_jobs(jobs.data() + first, std::min(kFilesPerBatch, jobs.size() - first));
     std::vector<Pending> batch(batch_jobs.size());

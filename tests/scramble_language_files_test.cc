@@ -7,6 +7,7 @@
 #include "platform/forwarding_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cerrno>
@@ -27,6 +28,7 @@
 
 #include "format/error.h"
 #include "platform/linux_file_system.h"
+#include "platform/processors.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/fault_setup.h"
@@ -328,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
     EachThread, LackOfThreadsTest,
     ::testing::Values(ThreadStartRow{"FirstScramblingThread", Phase::kScrambling, 1, NoThreadLeft},
                       ThreadStartRow{"SecondScramblingThread", Phase::kScrambling, 2, NoThreadLeft},
-                      ThreadStartRow{"LastScramblingThread", Phase::kScrambling, 3, NoThreadLeft},
+                      ThreadStartRow{"LastScramblingThread", Phase::kScrambling, 9, NoThreadLeft},
                       ThreadStartRow{"FirstFlushingThread", Phase::kFlushing, 1, NoThreadLeft},
                       ThreadStartRow{"SecondFlushingThread", Phase::kFlushing, 2, NoThreadLeft},
                       ThreadStartRow{"LastFlushingThread", Phase::kFlushing, 7, NoThreadLeft},
@@ -337,6 +339,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ThreadStartRow{"FirstFlushingThreadNoMemory", Phase::kFlushing, 1, NoMemory},
                       ThreadStartRow{"LastFlushingThreadNoMemory", Phase::kFlushing, 7, NoMemory}),
     RowName);
+
+// --- As many threads as processors ----------------------------------------
+
+// Each scrambling thread has a processor of its own, of those this process
+// may use (taskset, a container's cpuset), not of those the machine has.
+// Affinity is a thread's own, so a thread of the test's is given fewer
+// processors and scrambles the ten sources there.
+TEST(ScramblingThreadsTest, AsManyAsTheProcessorsThisProcessMayUse) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0) << std::strerror(errno);
+  std::vector<std::size_t> processors;
+  for (std::size_t processor = 0; processor < CPU_SETSIZE; ++processor) {
+    if (CPU_ISSET(processor, &allowed)) processors.push_back(processor);
+  }
+  const std::vector<std::size_t> counts = {1, 2, 5};
+  for (const std::size_t count : counts) {
+    if (count > processors.size()) continue;
+    std::thread([&processors, count] {
+      cpu_set_t fewer;
+      CPU_ZERO(&fewer);
+      for (std::size_t i = 0; i < count; ++i) CPU_SET(processors[i], &fewer);
+      ASSERT_EQ(::sched_setaffinity(0, sizeof fewer, &fewer), 0) << std::strerror(errno);
+      EXPECT_EQ(UsableProcessors(), count);
+      const SourceFolder files;
+      ThreadStartFaults faults(FileSystem::Default(), Phase::kScrambling, 1000, NoThreadLeft());
+      const std::vector<FileOutcome> outcomes = ScrambleWith(files, faults);
+      EXPECT_EQ(outcomes.size(), files.sources.size());
+      for (const FileOutcome& outcome : outcomes) EXPECT_FALSE(outcome.error) << outcome.source;
+      EXPECT_EQ(faults.asked(), static_cast<int>(count) - 1) << count << " processors";
+    }).join();
+  }
+  if (processors.size() < counts.back()) GTEST_SKIP() << "this process may use only " << processors.size() << " processors";
+}
 
 class ThreadStartFailureTest : public ::testing::TestWithParam<std::tuple<ThreadStartRow, bool>> {};
 
