@@ -38,6 +38,12 @@ struct ScrambleOptions {
   // ContentWarnings); reading past the count's strings to find more items.
   bool warn_about_content = false;
   bool warnings_are_errors = false;
+  // Each new file and then its folder are flushed to disk before the file
+  // is reported, so that it survives a power cut. Without, the target is
+  // still replaced whole, never a part of it, but left to the kernel to
+  // write, as compilers write their outputs: a build that makes the file
+  // again need not wait for the disk.
+  bool sync = true;
 };
 
 // File names here are text as PathText() gives it.

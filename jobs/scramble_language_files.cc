@@ -110,12 +110,14 @@ void ScrambleBatch(std::vector<Pending>& batch, std::span<const ScrambleJob> job
   });
 }
 
-void FlushBatch(std::vector<Pending>& batch, const StartThread& start_thread) {
-  ForEachItem(batch.size(), kFlushingThreads, start_thread, [&](unsigned /*worker*/, std::size_t item) {
+// Without `sync`, only the target's metadata is copied, which takes no
+// waiting: on the calling thread alone.
+void FlushBatch(std::vector<Pending>& batch, bool sync, const StartThread& start_thread) {
+  ForEachItem(batch.size(), sync ? kFlushingThreads : 1, start_thread, [&](unsigned /*worker*/, std::size_t item) {
     Pending& pending = batch[item];
     if (!pending.file) return;
     try {
-      pending.file->Flush();
+      pending.file->Flush(sync);
     } catch (...) {
       Fail(pending);
     }
@@ -135,9 +137,9 @@ void GiveUp(std::vector<Pending>& batch, const std::exception& failure) {
   }
 }
 
-// Puts every flushed file in place, in the order of the sources, then
-// flushes each folder that changed once.
-void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
+// Puts every flushed file in place, in the order of the sources, then, with
+// `sync`, flushes each folder that changed once.
+void PublishBatch(std::vector<Pending>& batch, bool sync, FileSystem& file_system) {
   std::vector<std::filesystem::path> folders;
   for (Pending& pending : batch) {
     if (!pending.file) continue;
@@ -150,6 +152,7 @@ void PublishBatch(std::vector<Pending>& batch, FileSystem& file_system) {
       Fail(pending);
     }
   }
+  if (!sync) return;
   for (const std::filesystem::path& folder : folders) {
     bool synced = false;
     std::optional<Error> failure;
@@ -182,11 +185,11 @@ void ScrambleLanguageSources(const std::vector<ScrambleJob>& jobs, const Scrambl
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].outcome.source = batch_jobs[i].source;
     try {
       ScrambleBatch(batch, batch_jobs, options, file_system, scramblers, start_thread);
-      FlushBatch(batch, start_thread);
+      FlushBatch(batch, options.sync, start_thread);
     } catch (const std::exception& failure) {
       GiveUp(batch, failure);
     }
-    PublishBatch(batch, file_system);
+    PublishBatch(batch, options.sync, file_system);
     for (Pending& pending : batch) {
       if (pending.failure) pending.outcome.error = ErrorOf(pending.failure, pending.outcome.source);
       report(pending.outcome);

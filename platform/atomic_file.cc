@@ -92,10 +92,10 @@ std::optional<Warning> AtomicFile::Commit() {
   return FolderNotSynced(target_);
 }
 
-void AtomicFile::Flush() {
+void AtomicFile::Flush(bool to_disk) {
   try {
     if (replaces_existing_) new_file_->CopyMetadataFrom(final_);
-    new_file_->Sync();
+    if (to_disk) new_file_->Sync();
   } catch (const Error& error) {
     RethrowForTarget(error, target_);
   }

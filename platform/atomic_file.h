@@ -69,9 +69,9 @@ class AtomicFile {
   // Returns the warning of FolderNotSynced() when the folder was not synced.
   std::optional<Warning> Commit();
   // Gives the new file the permissions, owner, group and extended
-  // attributes of the target it replaces and flushes it to disk; the target
-  // is unchanged.
-  void Flush();
+  // attributes of the target it replaces and, `to_disk`, flushes it to
+  // disk; the target is unchanged.
+  void Flush(bool to_disk = true);
   // Puts the flushed file in the target's place, in one step.
   void Publish();
   // The folder that Publish() changes.

@@ -55,6 +55,41 @@ TEST_P(CrashConsistencyTest, EveryCrashLeavesTheOldTargetOrTheWholeNewOne) {
   }
 }
 
+// Without flushing (--no-sync), as compilers write their outputs: nothing
+// is made durable, but a scrambling stopped at any step, the machine going
+// on, leaves the old target or the whole new one, never a part; and after a
+// power cut before the new file is in place, the old target. A power cut
+// after that may find the new name without its content.
+TEST_P(CrashConsistencyTest, WithoutSyncEveryStopLeavesTheOldTargetOrTheWholeNewOne) {
+  const bool unnamed = GetParam();
+  const std::string new_target = ScrambledBytes(static_cast<std::int32_t>(kStrings.size()), kStrings);
+  ScrambleOptions options;
+  options.sync = false;
+
+  CrashSimulatingFileSystem whole(unnamed, std::nullopt);
+  PutProgram(whole);
+  ScrambleLanguageSource("program/FR.TXT", "program/FR.lgz", options, whole);
+  EXPECT_EQ(whole.Live().at("program/FR.lgz"), new_target);
+  EXPECT_EQ(whole.Live().size(), 2U);
+  EXPECT_EQ(whole.AfterCrash().front().at("program/FR.lgz"), kOldTarget) << "something was flushed";
+
+  ASSERT_GT(whole.steps(), 5);
+  for (int step = 1; step <= whole.steps(); ++step) {
+    SCOPED_TRACE("stop at step " + std::to_string(step) + " of " + std::to_string(whole.steps()));
+    CrashSimulatingFileSystem disk(unnamed, step);
+    PutProgram(disk);
+    EXPECT_THROW(ScrambleLanguageSource("program/FR.TXT", "program/FR.lgz", options, disk), Crash);
+    const CrashSimulatingFileSystem::Disk live = disk.Live();
+    EXPECT_EQ(live.at("program/FR.TXT"), PlainSource(kStrings));
+    const std::string& target = live.at("program/FR.lgz");
+    EXPECT_TRUE(target == kOldTarget || target == new_target) << "a target of " << target.size() << " bytes";
+    if (target != kOldTarget) continue;
+    for (const CrashSimulatingFileSystem::Disk& restart : disk.AfterCrash()) {
+      EXPECT_EQ(restart.at("program/FR.lgz"), kOldTarget) << "a power cut before the rename";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(NewFiles, CrashConsistencyTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& row) {
                            return row.param ? "Unnamed" : "NamedAtOnce";

@@ -70,6 +70,7 @@ void CrashSimulatingFileSystem::Step() {
   ++steps_;
   if (steps_ == crash_at_step_) {
     after_crash_ = AfterCrash();
+    live_after_crash_ = Current();
     throw Crash{};
   }
 }
@@ -93,6 +94,16 @@ CrashSimulatingFileSystem::Disk CrashSimulatingFileSystem::Restart(const Names& 
   Disk disk;
   for (const auto& [name, inode] : names) disk[name] = inodes_.at(inode).durable;
   return disk;
+}
+
+CrashSimulatingFileSystem::Disk CrashSimulatingFileSystem::Current() const {
+  Disk disk;
+  for (const auto& [name, inode] : names_) disk[name] = inodes_.at(inode).content;
+  return disk;
+}
+
+CrashSimulatingFileSystem::Disk CrashSimulatingFileSystem::Live() const {
+  return live_after_crash_ ? *live_after_crash_ : Current();
 }
 
 std::vector<CrashSimulatingFileSystem::Disk> CrashSimulatingFileSystem::AfterCrash() const {

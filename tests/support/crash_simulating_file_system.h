@@ -38,6 +38,10 @@ class CrashSimulatingFileSystem final : public FileSystem {
   // What a restart could find after the crash, the first with no unsynced
   // name change applied; or, without a crash, the disk's durable state now.
   std::vector<Disk> AfterCrash() const;
+  // What another program could find when the scrambling stopped at the
+  // crash and the machine went on: every name as it stood, with all that
+  // was written; or, without a crash, the same now.
+  Disk Live() const;
 
   std::unique_ptr<SequentialFile> OpenForReading(const std::filesystem::path& path) override;
   std::unique_ptr<NewFile> CreateNewFile(const std::filesystem::path& folder, std::string_view name_hint) override;
@@ -65,6 +69,7 @@ class CrashSimulatingFileSystem final : public FileSystem {
   // Counts a step, and crashes when it is the chosen one.
   void Step();
   Disk Restart(const Names& names) const;
+  Disk Current() const;
 
   bool unnamed_new_files_;
   std::optional<int> crash_at_step_;
@@ -75,6 +80,7 @@ class CrashSimulatingFileSystem final : public FileSystem {
   Names durable_names_;
   std::vector<NameChange> unsynced_;
   std::vector<Disk> after_crash_;
+  std::optional<Disk> live_after_crash_;
 };
 
 }  // namespace lgz::testing
