@@ -176,6 +176,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       {'\0', "source-language", true, [&](const std::string& value) { command_line.source_language = value; }},
       {'\0', "fill", false, flag(command_line.fill, true)},
       {'\0', "no-fuzzy", false, flag(command_line.no_fuzzy, true)},
+      {'\0', "no-sync", false, flag(command_line.sync, false)},
   };
   const std::vector<std::string> positional = ParseOptions(arguments, options);
 
@@ -251,6 +252,8 @@ std::string HelpText() {
          "      --fill             import: an untranslated string takes REF's text\n"
          "      --no-fuzzy         import: leave out entries marked for review, rather\n"
          "                           than take them with a warning\n"
+         "      --no-sync          replace each target whole, but leave it to the\n"
+         "                           system to write to disk (as compilers do)\n"
          "  -q, --quiet            print nothing on success\n"
          "  -v, --verbose          also print what was read (count, strings, bytes)\n"
          "      --statistics       end with one summary line on standard error\n"

@@ -36,6 +36,7 @@ struct CommandLine {
   std::string source_language = "en";    // --source-language
   bool fill = false;
   bool no_fuzzy = false;
+  bool sync = true;  // --no-sync: targets replaced whole, but not flushed
 };
 
 // A command line that does not say what to do; its text is for the user.

@@ -282,7 +282,8 @@ class Session {
   }
 
   ScrambleOptions Options() const {
-    return ScrambleOptions{command_line_.settings, command_line_.code_pages, true, command_line_.warnings_are_errors};
+    return ScrambleOptions{command_line_.settings, command_line_.code_pages, true, command_line_.warnings_are_errors,
+                           command_line_.sync};
   }
 
   ScrambleSummary Scramble(const fs::path& source, const Target& target) {

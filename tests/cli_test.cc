@@ -342,7 +342,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"WerrorName", {"scramble", "notes.md", "--werror"}, {{"notes.md", "1\r\nx\r\n"}}, "", 1, "",
             kNameWarning + "notes.md" + kWerror, {{"notes.md", "1\r\nx\r\n"}}},
         Row{"WerrorWithoutWarnings", {"scramble", "--werror", "FR.TXT"}, {{"FR.TXT", kFrSource}}, "", 0,
-            "FR.TXT -> FR.lgz: 2 strings\n", "", {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}}),
+            "FR.TXT -> FR.lgz: 2 strings\n", "", {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}}},
+        // Not flushed, but replaced as a flushed scrambling replaces it.
+        Row{"NoSyncReplacesTheTargets", {"scramble", "--no-sync", "FR.TXT", "DE.TXT"},
+            {{"FR.TXT", kFrSource}, {"DE.TXT", kFrSource}, {"FR.lgz", "old"}}, "", 0,
+            "FR.TXT -> FR.lgz: 2 strings\nDE.TXT -> DE.lgz: 2 strings\n", "",
+            {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}, {"DE.TXT", kFrSource}, {"DE.lgz", kFrScrambled}}}),
     RowName);
 
 // A name without the extension, whose cut splits a Greek letter: names
@@ -935,7 +940,8 @@ TEST(CliTest, HelpAndVersion) {
   EXPECT_FALSE(address.empty());
   EXPECT_EQ(address.find_first_of("<>= \n"), std::string::npos) << address;
   for (const std::string_view line : {"-o, --output=OUT", "--output-dir=DIR", "--from-code=ENC", "--to-code=ENC",
-                                      "--werror", "-q, --quiet", "-v, --verbose", "--statistics"}) {
+                                      "--werror", "--no-sync", "-q, --quiet", "-v, --verbose",
+                                      "--statistics"}) {
     EXPECT_NE(help.out.find(line), std::string::npos) << line;
   }
   const Outcome version = RunIn(folder, {"--version"});
