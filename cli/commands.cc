@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/exchange_commands.h"
+#include "cli/response_files.h"
 #include "cli/standard_streams.h"
 #include "cli/stream_close.h"
 #include "format/error.h"
@@ -426,7 +427,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
              const StandardStreamFiles& files, FileSystem& file_system, bool& output_failure_reported) {
   CommandLine command_line;
   try {
-    command_line = ParseCommandLine(arguments);
+    command_line = ParseCommandLine(ExpandResponseFiles(arguments, FileSystem::Default()));
   } catch (const UsageError& error) {
     return ReportUsageError(err, error);
   }

@@ -623,6 +623,41 @@ INSTANTIATE_TEST_SUITE_P(
     RowName);
 #endif
 
+// Response files (@FILE) stand for their arguments; names with spaces in
+// quotes, and, where names may hold them, quotes and line ends.
+const std::string kOneString = "1\r\nx\r\n";
+const std::string kOneScrambled = ScrambledBytes(1, {"x"});
+std::vector<Row> ResponseFileRows() {
+  std::vector<Row> rows = {
+      Row{"ResponseFileOfNamesWithSpaces", {"scramble", "-q", "@list", "--no-sync"},
+          {{"a b.TXT", kOneString}, {"FR.TXT", kFrSource}, {"list", "\"a b.TXT\"\r\nFR.TXT\r\n"}}, "", 0, "", "",
+          {{"a b.TXT", kOneString}, {"a b.lgz", kOneScrambled}, {"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled},
+           {"list", "\"a b.TXT\"\r\nFR.TXT\r\n"}}},
+      Row{"ResponseFileOfOptionsAndCommand", {"@list"}, {{"FR.TXT", kFrSource}, {"list", "--no-sync scramble FR.TXT"}},
+          "", 0, "FR.TXT -> FR.lgz: 2 strings\n", "",
+          {{"FR.TXT", kFrSource}, {"FR.lgz", kFrScrambled}, {"list", "--no-sync scramble FR.TXT"}}},
+      Row{"FileNamedWithAnAtAfterTheEndOfOptions", {"scramble", "-q", "--", "@FR.TXT"}, {{"@FR.TXT", kFrSource}}, "", 0,
+          "", "", {{"@FR.TXT", kFrSource}, {"@FR.lgz", kFrScrambled}}},
+      Row{"MissingResponseFile", {"scramble", "@list"}, {}, "", 2, "",
+          Usage("the response file @list: cannot open the file: " + lgz::testing::NoSuchFileText()), {}},
+      Row{"ResponseFileWithAnOpenQuote", {"scramble", "@list"}, {{"list", "\"FR.TXT"}}, "", 2, "",
+          Usage("a quote in the response file @list is not closed"), {{"list", "\"FR.TXT"}}},
+  };
+#ifndef _WIN32
+  const std::string list = "\"say \"\"hi\"\".TXT\"\n\"line\nend.TXT\"";
+  rows.push_back(Row{"ResponseFileOfNamesWithQuotesAndLineEnds", {"scramble", "-q", "@list"},
+                     {{"say \"hi\".TXT", kOneString}, {"line\nend.TXT", kOneString}, {"list", list}}, "", 0, "", "",
+                     {{"say \"hi\".TXT", kOneString},
+                      {"say \"hi\".lgz", kOneScrambled},
+                      {"line\nend.TXT", kOneString},
+                      {"line\nend.lgz", kOneScrambled},
+                      {"list", list}}});
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(ResponseFiles, CliRowTest, ::testing::ValuesIn(ResponseFileRows()), RowName);
+
 // The usage errors, each with its whole message: nothing is read or written.
 INSTANTIATE_TEST_SUITE_P(
     UsageErrors, CliRowTest,
@@ -940,7 +975,7 @@ TEST(CliTest, HelpAndVersion) {
   EXPECT_FALSE(address.empty());
   EXPECT_EQ(address.find_first_of("<>= \n"), std::string::npos) << address;
   for (const std::string_view line : {"-o, --output=OUT", "--output-dir=DIR", "--from-code=ENC", "--to-code=ENC",
-                                      "--werror", "--no-sync", "-q, --quiet", "-v, --verbose",
+                                      "--werror", "--no-sync", "@FILE", "-q, --quiet", "-v, --verbose",
                                       "--statistics"}) {
     EXPECT_NE(help.out.find(line), std::string::npos) << line;
   }
