@@ -1,16 +1,19 @@
 # lgz_add_language_files(<target> SOURCES <file>...
 #                        [OUTPUT_DIRECTORY <dir>]
 #                        [FROM_CODE <encoding> TO_CODE <encoding>]
-#                        [KEY <key>] [BIAS <bias>]
+#                        [KEY <key>] [BIAS <bias>] [SYNC]
 #                        [TEMPLATE <file> [REFERENCE <source>]])
 #
 # Adds the target <target>, built by default, that scrambles each language
 # source into OUTPUT_DIRECTORY (default: the current binary folder) under its
 # usual name: the source's name less its last three bytes, then "lgz".
-# A source is scrambled again only when it, or lgz, changed. FROM_CODE and
-# TO_CODE convert the strings from the sources' encoding to the code page of
-# the program that reads the files; KEY and BIAS are the settings of another
-# installation. Warnings fail the build (--werror).
+# The sources are scrambled in one call of lgz, named in a response file,
+# again when any of them, or lgz, changed. FROM_CODE and TO_CODE convert the
+# strings from the sources' encoding to the code page of the program that
+# reads the files; KEY and BIAS are the settings of another installation.
+# Warnings fail the build (--werror). Each file is replaced whole, but, as
+# compilers write their outputs, left to the system to write to disk
+# (--no-sync); SYNC flushes each to disk before the build goes on.
 #
 # TEMPLATE also makes the template for translators of the strings of
 # REFERENCE (default: the first of SOURCES), every string and no
@@ -22,7 +25,7 @@
 # target's property LGZ_FILES, for install(FILES ...); the template in
 # <target>_LGZ_TEMPLATE and the property LGZ_TEMPLATE.
 function(lgz_add_language_files target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIRECTORY;FROM_CODE;TO_CODE;KEY;BIAS;TEMPLATE;REFERENCE"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SYNC" "OUTPUT_DIRECTORY;FROM_CODE;TO_CODE;KEY;BIAS;TEMPLATE;REFERENCE"
     "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "lgz_add_language_files: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -41,6 +44,9 @@ function(lgz_add_language_files target)
   file(MAKE_DIRECTORY "${output_directory}")
 
   set(options -q --werror)
+  if(NOT arg_SYNC)
+    list(APPEND options --no-sync)
+  endif()
   if(DEFINED arg_FROM_CODE)
     list(APPEND options "--from-code=${arg_FROM_CODE}" "--to-code=${arg_TO_CODE}")
   endif()
@@ -52,6 +58,8 @@ function(lgz_add_language_files target)
   endif()
 
   set(outputs "")
+  set(source_paths "")
+  set(response "")
   foreach(source IN LISTS arg_SOURCES)
     get_filename_component(source_path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     get_filename_component(name "${source_path}" NAME)
@@ -65,13 +73,21 @@ function(lgz_add_language_files target)
     if(output IN_LIST outputs)
       message(FATAL_ERROR "lgz_add_language_files(${target}): two sources give ${output}")
     endif()
-    add_custom_command(OUTPUT "${output}"
-      COMMAND lgz::lgz ${options} scramble "${source_path}" -o "${output}"
-      DEPENDS "${source_path}" lgz::lgz
-      COMMENT "Scrambling ${source}"
-      VERBATIM)
     list(APPEND outputs "${output}")
+    list(APPEND source_paths "${source_path}")
+    # In quotes, each quote doubled: any name passes, however long the list.
+    string(REPLACE "\"" "\"\"" quoted "${source_path}")
+    string(APPEND response "\"${quoted}\"\n")
   endforeach()
+
+  # Written only when it changes, so that an unchanged list scrambles nothing.
+  set(response_file "${CMAKE_CURRENT_BINARY_DIR}/${target}.lgz-sources")
+  file(CONFIGURE OUTPUT "${response_file}" CONTENT "${response}" @ONLY)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND lgz::lgz ${options} scramble "--output-dir=${output_directory}" "@${response_file}"
+    DEPENDS ${source_paths} "${response_file}" lgz::lgz
+    COMMENT "Scrambling the language sources of ${target}"
+    VERBATIM)
 
   set(template "")
   if(DEFINED arg_TEMPLATE)

@@ -64,17 +64,18 @@ expect_strings("${build}/lang/es.lgz" "310a756e6f0a")
 expect_strings("${build}/cp1250/PL.lgz" "310aa3f3649f0a")
 expect_strings("${build}/DE.lgz" "310a48616c6c6f0a" 15 -7)
 
-# Nothing changed, nothing scrambled; a changed source alone is again.
+# Nothing changed, nothing scrambled; a changed source's target is again,
+# in one call for its sources, and no other target is.
 run("${CMAKE_COMMAND}" --build "${build}")
 if(out MATCHES "Scrambling")
   message(FATAL_ERROR "an unchanged build scrambled again:\n${out}")
 endif()
 file(WRITE "${source}/FR.TXT" "1\r\nNon\r\n")
 run("${CMAKE_COMMAND}" --build "${build}")
-if(NOT out MATCHES "Scrambling FR.TXT" OR out MATCHES "Scrambling es.txt")
-  message(FATAL_ERROR "a change of FR.TXT alone should scramble FR.TXT alone:\n${out}")
-endif()
+string(REGEX MATCHALL "Scrambling [^\n]*" scrambled "${out}")
+expect_equal("what a change of FR.TXT scrambles" "${scrambled}" "Scrambling the language sources of language_files")
 expect_strings("${build}/lang/FR.lgz" "310a4e6f6e0a")
+expect_strings("${build}/lang/es.lgz" "310a756e6f0a")
 
 run("${CMAKE_COMMAND}" --install "${build}")
 foreach(name FR es PL)
