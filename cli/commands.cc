@@ -208,7 +208,7 @@ class Session {
         return;  // reported when the source is read
       }
     }
-    if (identity) sources_.push_back({*identity, source});
+    if (identity) sources_.emplace(*identity, source);
   }
 
   // A target that is a source of this call, also through a link, would
@@ -220,8 +220,10 @@ class Session {
   void RefuseTargetThatIsASource(const fs::path& source, const fs::path& target, std::string_view target_role) {
     const FileStatus status = file_system_.Status(target);
     if (!status.exists()) return;
-    for (const auto& [identity, path] : sources_) {
-      if (identity != status.identity || (path == source && path != kStandardStream)) continue;
+    const auto [first, last] = sources_.equal_range(status.identity);
+    for (auto found = first; found != last; ++found) {
+      const fs::path& path = found->second;
+      if (path == source && path != kStandardStream) continue;
       const std::string what =
           path == kStandardStream ? "the file that standard input reads" : "the source " + Shown(path) + " of this call";
       throw Error(source, std::string(target_role) + " " + Shown(target) + " is " + what +
@@ -410,8 +412,9 @@ class Session {
   const CommandLine& command_line_;
   StandardStreamsFileSystem file_system_;
   std::optional<FileIdentity> input_file_;
-  // The files that the sources of this call are.
-  std::vector<std::pair<FileIdentity, fs::path>> sources_;
+  // The files that the sources of this call are, found by identity: a
+  // call may have thousands.
+  std::multimap<FileIdentity, fs::path> sources_;
   std::ostream& out_;
   std::ostream& err_;
   std::int64_t files_ = 0;

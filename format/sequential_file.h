@@ -1,6 +1,7 @@
 #ifndef LGZ_FORMAT_SEQUENTIAL_FILE_H_
 #define LGZ_FORMAT_SEQUENTIAL_FILE_H_
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace lgz {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
-  bool operator==(const FileIdentity&) const = default;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 // The seam's objects live behind pointers and references to their
