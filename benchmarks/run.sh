@@ -224,6 +224,60 @@ else
 fi
 
 echo
+echo "## Builds, start-up and cores"
+echo
+echo "| work | lgz ms | yardstick ms | ratio (quartiles) | goal |"
+echo "|---|---|---|---|---|"
+# A project of 100 sources in one lgz_add_language_files target, built with
+# the lgz installed from this build, beside one call of lgz for all 100
+# (durable, as lgz is without --no-sync).
+if [[ -z ${LGZ_BENCH_LGZ:-} ]] && command -v cmake >/dev/null; then
+  project=$data/project
+  mkdir -p "$project/src" "$project/alone"
+  cmake --install "$build_dir" --prefix "$project/prefix" >/dev/null
+  cp "${many[@]:0:100}" "$project/src/"
+  {
+    echo 'cmake_minimum_required(VERSION 3.25)'
+    echo 'project(bench_project CXX)'
+    echo 'find_package(lgz 1 REQUIRED)'
+    echo "lgz_add_language_files(language_files OUTPUT_DIRECTORY lang SOURCES ${names[*]:0:100})"
+  } >"$project/src/CMakeLists.txt"
+  cmake -S "$project/src" -B "$project/build" "-DCMAKE_PREFIX_PATH=$project/prefix" >/dev/null
+  cmake --build "$project/build" >/dev/null
+  one_call="cd $project/src && $lgz scramble --output-dir=$project/alone ${names[*]:0:100}; cd - >/dev/null"
+  mapfile -t b < <(paired "sync" "touch $project/src/*.TXT && cmake --build $project/build" "$one_call")
+  row "100 sources in one lgz_add_language_files target, all changed: cmake --build; beside one lgz call for all, durable, on disk" \
+    "${b[@]}" "3"
+  mapfile -t b < <(paired "sync" "touch $project/src/${names[0]} && cmake --build $project/build" "$one_call")
+  row "the same, one source changed" "${b[@]}" "1"
+fi
+if $have_tmpfs; then
+  # Start-up: a 10-byte source, 100 runs in a row, beside cp of the same.
+  printf '1\r\nabcd\r\n' >"$tmpfs/T.TXT"
+  mapfile -t s < <(paired "" "for i in {1..100}; do $lgz scramble $tmpfs/T.TXT; done" \
+    "for i in {1..100}; do cp $tmpfs/T.TXT $tmpfs/T.lgz; done")
+  row "100 runs of lgz scramble of a 10-byte source, tmpfs; beside cp of it" "${s[@]}" "1.15"
+fi
+# Cores: 10 000 sources (the 1 000 above, in ten folders), one call, on 1
+# processor and on 8; the ratio is the time on 1 over the time on 8.
+if (($(nproc) >= 8)) && command -v taskset >/dev/null; then
+  for where in tmpfs disk; do
+    [[ $where == tmpfs ]] && ! $have_tmpfs && continue
+    top=$tmpfs/cores
+    [[ $where == disk ]] && top=$data/cores
+    for copy in $(seq 10); do mkdir -p "$top/$copy" && cp "${many[@]}" "$top/$copy/"; done
+    cd "$top"
+    mapfile -t c < <(paired "rm -f */*.lgz; sync" "taskset -c 0 $lgz scramble */*.TXT" "taskset -c 0-7 $lgz scramble */*.TXT")
+    goal=4
+    [[ $where == disk ]] && goal=2
+    row "10 000 sources of 2–20 KiB in one call, $where; on 1 processor, beside on 8 (the ratio: how much faster)" \
+      "${c[0]}" "${c[1]}" "${c[2]}" "$goal"
+    cd - >/dev/null
+    rm -rf "$top"
+  done
+fi
+
+echo
 echo "## Peak memory (maximum resident set size)"
 echo
 echo "| work | lgz MiB | goal |"
