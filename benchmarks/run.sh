@@ -134,7 +134,7 @@ echo "## The parts in memory"
 # Figures of a wrong scrambling would mean nothing: the files must read back,
 # the unquoted items as the same strings in quotes.
 for source in "$data/S64.TXT" "$data/Q64.TXT" "$data/A64.TXT" "$data/U64.TXT" "$data/W64.TXT"; do
-  "$lgz" scramble "$source" >/dev/null
+  "$lgz" scramble "$source" >/dev/null 2>&1
   unquote=cat
   [[ $source == */U64.TXT ]] && unquote="tr -d \""
   "$lgz" unscramble "${source%TXT}lgz" | $unquote | cmp -s - "$source" || { echo "$source does not read back" >&2; exit 1; }
